@@ -1,0 +1,4 @@
+#include "globalincs/systemvars.h"
+
+bool Mivrel_running = false;
+bool Is_standalone = false;

@@ -1,0 +1,51 @@
+#include "graphics/2d.h"
+
+#include "cmdline/cmdline.h"
+#include "globalincs/systemvars.h"
+#include "mod_table/mod_table.h"
+#include "osapi/osapi.h"
+
+screen gr_screen;
+bool gr_initialised = false;
+int Gr_window_mode = static_cast<int>(os::ViewportState::Fullscreen);
+
+namespace {
+bool Screen_active = true;
+}
+
+bool gr_is_windowed()
+{
+	if (Mivrel_running || Cmdline_vr) {
+		return true;
+	}
+	if (In_game_options_enabled) {
+		return Gr_window_mode == static_cast<int>(os::ViewportState::Windowed) ||
+			   Gr_window_mode == static_cast<int>(os::ViewportState::Borderless);
+	}
+	return Cmdline_window || Cmdline_fullscreen_window;
+}
+
+void gr_set_screen_active(bool active)
+{
+	if (active == Screen_active) {
+		return;
+	}
+	Screen_active = active;
+
+	os::Viewport* viewport = os_main_viewport();
+	if (!gr_initialised || viewport == nullptr) {
+		return;
+	}
+	if (!active) {
+		viewport->minimizeWindow();
+	} else if (gr_is_windowed()) {
+		viewport->showWindow();
+	} else {
+		viewport->applyState(os::ViewportState::Fullscreen);
+	}
+}
+
+bool gr_screen_is_active()
+{
+	return Screen_active;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The renderer-independent graphics layer: the screen record through which the rest of the program
+// reaches the renderer, and the screen's active state.
+
+#include "globalincs/types.h"
+
+enum class GraphicsAPI : ubyte { None = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
+
+struct screen {
+	int max_w = 0;
+	int max_h = 0;
+	GraphicsAPI mode = GraphicsAPI::None;
+};
+
+extern screen gr_screen;
+
+// Set while the graphics layer is initialised.
+extern bool gr_initialised;
+
+// The window-mode user option ("Graphics.WindowMode"), an os::ViewportState value.
+extern int Gr_window_mode;
+
+// Whether the program's window is a window rather than exclusive full screen.
+bool gr_is_windowed();
+
+// Marks the screen active or inactive and, once graphics run, shows or minimises the main window.
+void gr_set_screen_active(bool active);
+bool gr_screen_is_active();

@@ -1,0 +1,34 @@
+#pragma once
+// Helpers shared by the tests: a private preferences folder per test process, temporary folders,
+// and reading back the debug log.
+
+#include "globalincs/types.h"
+
+#include <string>
+
+namespace test {
+
+// The preferences folder of this test process (native form, ending in '/').
+const std::string& preferences_folder();
+
+// A new empty folder under the process's temporary folder (native form, ending in '/').
+std::string make_temp_folder(const std::string& name);
+
+std::string read_file(const std::string& native_path);
+void write_file(const std::string& native_path, const std::string& contents);
+bool file_exists(const std::string& native_path);
+
+// Opens a fresh debug log in the preferences folder, closing and forgetting any earlier one;
+// the destructor closes it again.
+class ScopedLog {
+  public:
+	explicit ScopedLog(bool load_filter = false);
+	~ScopedLog();
+	ScopedLog(const ScopedLog&) = delete;
+	ScopedLog& operator=(const ScopedLog&) = delete;
+
+	std::string path() const;
+	std::string contents() const;
+};
+
+} // namespace test
