@@ -14,3 +14,15 @@ extern bool Cmdline_fullscreen_window;
 extern bool Cmdline_vr;
 // -stdout_log: the debug log goes to standard output.
 extern bool Cmdline_stdout_log;
+
+// -mod: the mod folders, as consecutive zero-terminated names ended by an empty name; null when
+// no mod was given.
+extern const char* Cmdline_mod;
+// -override_data: the _override folder becomes a root of the file system.
+extern bool Cmdline_override_data;
+// -portable_mode: user files live in the current folder.
+extern bool Cmdline_portable_mode;
+// -noparseerrors: table errors are shown as warnings.
+extern bool Cmdline_noparseerrors;
+// -set_cpu_affinity: the process keeps to the processors of the stored affinity mask.
+extern bool Cmdline_set_cpu_affinity;

@@ -293,6 +293,22 @@ void dialogs_report_warning(const char* file, int line, const char* format, ...)
 #endif
 }
 
+void dialogs_report_warning_twin(const char* file, int line, const char* format, ...)
+{
+	++Warning_count;
+#ifdef HCO_DEBUG
+	va_list args;
+	va_start(args, format);
+	const ZRK_string message = format_message(format, args);
+	va_end(args);
+	report_warning(file, line, message);
+#else
+	(void)file;
+	(void)line;
+	(void)format;
+#endif
+}
+
 void dialogs_report_release_warning(const char* file, int line, const char* format, ...)
 {
 	++Warning_count;

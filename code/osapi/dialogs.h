@@ -95,6 +95,8 @@ void dialogs_show_error_box(const char* text);
 void dialogs_report_warning(const char* file, int line, const char* format, ...) HCO_PRINTF_FORMAT(3, 4);
 void dialogs_report_release_warning(const char* file, int line, const char* format, ...)
 	HCO_PRINTF_FORMAT(3, 4);
+// A second warning entry with the same behaviour (the table parser's level-2 reports use it).
+void dialogs_report_warning_twin(const char* file, int line, const char* format, ...) HCO_PRINTF_FORMAT(3, 4);
 void dialogs_report_extra_warning(const char* file, int line, const char* format, ...) HCO_PRINTF_FORMAT(3, 4);
 // format may be null when the assertion has no message.
 void dialogs_report_assertion(const char* expression, const char* file, int line, const char* format, ...)
