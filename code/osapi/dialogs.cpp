@@ -160,6 +160,20 @@ void report_warning(const char* file, int line, const ZRK_string& message)
 	gr_set_screen_active(true);
 }
 
+// Release builds only count these warnings; the fast-debug build reports them fully.
+void report_debug_warning(const char* file, int line, const char* format, va_list args)
+{
+	++Warning_count;
+#ifdef HCO_DEBUG
+	report_warning(file, line, format_message(format, args));
+#else
+	(void)file;
+	(void)line;
+	(void)format;
+	(void)args;
+#endif
+}
+
 } // namespace
 
 namespace os {
@@ -279,34 +293,18 @@ void dialogs_show_error_box(const char* text)
 
 void dialogs_report_warning(const char* file, int line, const char* format, ...)
 {
-	++Warning_count;
-#ifdef HCO_DEBUG
 	va_list args;
 	va_start(args, format);
-	const ZRK_string message = format_message(format, args);
+	report_debug_warning(file, line, format, args);
 	va_end(args);
-	report_warning(file, line, message);
-#else
-	(void)file;
-	(void)line;
-	(void)format;
-#endif
 }
 
 void dialogs_report_warning_twin(const char* file, int line, const char* format, ...)
 {
-	++Warning_count;
-#ifdef HCO_DEBUG
 	va_list args;
 	va_start(args, format);
-	const ZRK_string message = format_message(format, args);
+	report_debug_warning(file, line, format, args);
 	va_end(args);
-	report_warning(file, line, message);
-#else
-	(void)file;
-	(void)line;
-	(void)format;
-#endif
 }
 
 void dialogs_report_release_warning(const char* file, int line, const char* format, ...)
