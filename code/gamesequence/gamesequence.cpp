@@ -1,0 +1,3 @@
+#include "gamesequence/gamesequence.h"
+
+int Game_mode = 0;

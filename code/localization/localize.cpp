@@ -1,0 +1,3 @@
+#include "localization/localize.h"
+
+int Lcl_is_polish = 0;

@@ -1,0 +1,24 @@
+#pragma once
+// What the parser's source files share and nothing outside code/parse uses.
+
+#include "globalincs/types.h"
+
+#include <cstddef>
+
+// The start of the text the cursor walks (set by rewind_parse); line numbers count from here.
+extern char* Parse_text_start;
+
+// The next-tokens text for messages: the line at the cursor, at most 63 characters.
+constexpr size_t NEXT_TOKENS_SIZE = 64;
+
+// Passes a table text through the localisation of texts, into a buffer of max_len characters and
+// a terminator; id receives the text's XSTR id (-1 when it has none).
+void parse_localize_text(const char* text, char* out, size_t max_len, int* id);
+void parse_localize_text(const ZRK_string& text, ZRK_string& out, int* id);
+
+// Case-insensitive comparison of the first n characters.
+bool parse_prefix_equal_nocase(const char* text, const char* token, size_t n);
+
+// The text from the cursor up to the next double quote (or the end of the text); the cursor moves
+// past that quote.
+void parse_read_to_quote(ZRK_string& out);
