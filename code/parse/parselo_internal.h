@@ -22,3 +22,6 @@ bool parse_prefix_equal_nocase(const char* text, const char* token, size_t n);
 // The text from the cursor up to the next double quote (or the end of the text); the cursor moves
 // past that quote.
 void parse_read_to_quote(ZRK_string& out);
+
+// stuff_boolean; with stop_at_comma the token also ends at a ',' (a list item such as "yes,").
+void parse_boolean_item(bool* b, bool a_to_eol, bool stop_at_comma);

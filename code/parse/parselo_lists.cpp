@@ -90,8 +90,9 @@ void int_list_item(ZRK_vector<int>& list, ParseLookupType lookup_type)
 {
 	if (*Mp != '"') {
 		int value = 0;
-		stuff_int(&value);
-		list.push_back(value);
+		if (stuff_int(&value) == STUFF_VALUE_READ) {
+			list.push_back(value);
+		}
 		return;
 	}
 
@@ -337,8 +338,9 @@ void stuff_float_list(ZRK_vector<float>& list)
 	list.clear();
 	parse_list("float", [&]() {
 		float value = 0.0f;
-		stuff_float(&value);
-		list.push_back(value);
+		if (stuff_float(&value) == STUFF_VALUE_READ) {
+			list.push_back(value);
+		}
 	});
 }
 
@@ -354,7 +356,7 @@ int stuff_bool_list(bool* list, size_t max_bools)
 	ZRK_vector<bool> items;
 	parse_list("bool", [&]() {
 		bool value = false;
-		stuff_boolean(&value, false);
+		parse_boolean_item(&value, false, true);
 		items.push_back(value);
 	});
 	return copy_to_array("bool", items, max_bools, [&](size_t i, bool value) { list[i] = value; });

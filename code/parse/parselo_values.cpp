@@ -282,13 +282,25 @@ bool parse_boolean_word(const char* token, bool* b)
 	return false;
 }
 
-void stuff_boolean(bool* b, bool a_to_eol)
+void parse_boolean_item(bool* b, bool a_to_eol, bool stop_at_comma)
 {
 	char token_buffer[NAME_LENGTH];
 	const char* token = token_buffer;
 	skip_white_space();
+	char* start = Mp;
 	copy_token(token_buffer, NAME_LENGTH - 1);
 	advance_past_token();
+	if (stop_at_comma) {
+		// The comma separates list items; it is not part of the word.
+		char* comma = strchr(token_buffer, ',');
+		if (comma != nullptr) {
+			*comma = '\0';
+			char* in_text = static_cast<char*>(memchr(start, ',', static_cast<size_t>(Mp - start)));
+			if (in_text != nullptr) {
+				Mp = in_text;
+			}
+		}
+	}
 	if (a_to_eol) {
 		advance_to_eoln(nullptr);
 	}
@@ -302,6 +314,11 @@ void stuff_boolean(bool* b, bool a_to_eol)
 		error_display(0, "Boolean '%s' type unknown; assuming 'no/false'", token);
 	}
 	parse_diag_print("Stuffed bool: %s\n", *b ? "true" : "false");
+}
+
+void stuff_boolean(bool* b, bool a_to_eol)
+{
+	parse_boolean_item(b, a_to_eol, false);
 }
 
 void stuff_boolean_int(int* i)
