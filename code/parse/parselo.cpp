@@ -8,7 +8,10 @@
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "parse/parselo_internal.h"
+#include "utils/encoding.h"
 #include "utils/unicode.h"
+
+#include <utf8cpp/utf8.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -514,6 +517,57 @@ void read_default_file_text(const default_file& file)
 	}
 	Parse_raw_text[size] = '\0';
 	build_processed_text(Parse_text, Parse_raw_text);
+}
+
+void parse_check_raw_text_encoding(const char* filename, const char* raw_text, size_t length, bool own_buffer)
+{
+	if (!Unicode_text_mode) {
+		return;
+	}
+	const char* invalid = utf8::find_invalid(raw_text, raw_text + length);
+	if (invalid == raw_text + length) {
+		return;
+	}
+
+	if (own_buffer || !guess_latin1_encoding(raw_text, length)) {
+		dialogs_report_warning(LOCATION,
+			"Found invalid UTF-8 encoding in file %s at position %td!\nThis may cause parsing errors and should be fixed!",
+			filename, invalid - raw_text);
+		return;
+	}
+
+	static const char* const CONVERSION_WARNING =
+		"Found Latin-1 encoded file %s. This file will be automatically converted to UTF-8 but it may cause parsing "
+		"issues with some files if they contained invalid data.\nTo silence this warning you must convert the files to "
+		"UTF-8, e.g. by using a program like iconv.";
+	ZRK_string lower_name = filename;
+	string_tolower(lower_name);
+	const auto digest = Retail_table_digests.find(lower_name);
+	if (digest == Retail_table_digests.end()) {
+		dialogs_report_warning(LOCATION, CONVERSION_WARNING, filename);
+	} else {
+		const ZRK_string found = text_md5_hex(raw_text, strlen(raw_text));
+		if (found == digest->second) {
+			outwnd_log("Found Latin-1 encoded retail file %s. The file will be automatically converted to UTF-8.\n",
+				filename);
+		} else {
+			outwnd_log("Found Latin-1 encoded retail file %s with non-matching hash '%s'\n", filename, found.c_str());
+			dialogs_report_warning(LOCATION, CONVERSION_WARNING, filename);
+		}
+	}
+
+	ZRK_string converted;
+	if (!unicode_convert_encoding(converted, raw_text, Encoding::ISO_8859_1, Encoding::UTF8)) {
+		dialogs_report_warning(LOCATION, "File reencoding failed!\nYou will probably encounter encoding issues.");
+		return;
+	}
+	if (converted.size() + 1 > Parse_text_capacity) {
+		reserve_parse_buffers(converted.size());
+		if (Parse_raw_text == nullptr) {
+			return;
+		}
+	}
+	memcpy(Parse_raw_text, converted.c_str(), converted.size() + 1);
 }
 
 void rewind_parse(char* processed_text)

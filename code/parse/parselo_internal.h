@@ -25,3 +25,8 @@ void parse_read_to_quote(ZRK_string& out);
 
 // stuff_boolean; with stop_at_comma the token also ends at a ',' (a list item such as "yes,").
 void parse_boolean_item(bool* b, bool a_to_eol, bool stop_at_comma);
+
+// The Unicode-mode check of a raw text just read (length bytes, terminated): text that is not UTF-8
+// is converted from Latin-1 into the engine buffers (which may grow) when it looks like Latin-1 and
+// the engine buffer holds it (own_buffer false); otherwise it is reported and left alone.
+void parse_check_raw_text_encoding(const char* filename, const char* raw_text, size_t length, bool own_buffer);

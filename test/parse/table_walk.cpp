@@ -1,0 +1,226 @@
+#include "parse/table_walk.h"
+
+#include "cmdline/cmdline.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "mission/missionparse.h"
+#include "mod_table/mod_table.h"
+#include "parse/parselo.h"
+#include "parse/parselo_internal.h"
+#include "parse/sexp.h"
+#include "ship/ship.h"
+#include "utils/encoding.h"
+#include "weapon/weapon.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace test {
+
+namespace {
+
+const char* const Ai_classes[] = {"Coward", "Captain", "General"};
+
+const flag_def_list Flag_names[] = {{"one", 0x1, 0}, {"two", 0x2, 0}, {"four", 0x4, 0}};
+
+// One key and its value, as table readers read them. Returns false when no key matched.
+bool walk_key()
+{
+	char name[NAME_LENGTH];
+	ZRK_string text;
+	int i = 0;
+	float f = 0.0f;
+	bool b = false;
+
+	if (optional_string("$Name:")) {
+		stuff_string(name, F_NAME, sizeof(name));
+		// The text helpers on what was read.
+		ZRK_string copy = name;
+		string_trim_set(copy);
+		coerce_to_utf8(text, name);
+		str_wrap_to_width(name, 40);
+		std::vector<int> lengths;
+		std::vector<const char*> starts;
+		split_str(name, 30, lengths, starts, 8, '$');
+		char cut[NAME_LENGTH];
+		strcpy(cut, name);
+		split_str_once(cut, 25);
+		replace_all(cut, "a", "aa", sizeof(cut) - 1);
+		end_at_first_hash(cut, true);
+	} else if (optional_string("$Raw:")) {
+		stuff_string(text, F_RAW);
+	} else if (optional_string("$File:")) {
+		stuff_string(name, F_FILESPEC, sizeof(name), ",");
+	} else if (optional_string("$Next:")) {
+		stuff_string(text, F_NAME_NEXT_LINE);
+	} else if (optional_string("$Int:")) {
+		stuff_int(&i);
+		stuff_int_optional(&i);
+	} else if (optional_string("$Float:")) {
+		stuff_float(&f);
+		stuff_float_optional(&f);
+	} else if (optional_string("$Big:")) {
+		uint64_t big = 0;
+		stuff_uint64(&big);
+	} else if (optional_string("$Array:")) {
+		int values[3];
+		stuff_int_array(values, 3);
+	} else if (optional_string("$Bool:")) {
+		stuff_boolean(&b);
+	} else if (optional_string("$Notes:")) {
+		char notes[PARSE_BUF_SIZE];
+		stuff_string(notes, F_NOTES, sizeof(notes));
+	} else if (optional_string("$Multi:")) {
+		stuff_string(text, F_MULTITEXT);
+	} else if (optional_string("$Ints:")) {
+		ZRK_vector<int> list;
+		stuff_int_list(list, static_cast<ParseLookupType>(i & 7));
+	} else if (optional_string("$Fixed:")) {
+		int values[4];
+		stuff_int_list(values, 4, ParseLookupType::SHIP_CLASS_LIST);
+	} else if (optional_string("$Floats:")) {
+		float values[2];
+		stuff_float_list(values, 2);
+	} else if (optional_string("$Bools:")) {
+		bool values[2];
+		stuff_bool_list(values, 2);
+	} else if (optional_string("$Strings:")) {
+		char names[2][NAME_LENGTH];
+		stuff_string_list(names, 2);
+	} else if (optional_string("$Flags:")) {
+		int flags = 0;
+		stuff_flag_names(&flags, Flag_names, 3);
+	} else if (optional_string("$Ships:")) {
+		ZRK_vector<loadout_row> rows;
+		stuff_loadout_list(rows, ParseLookupType::MISSION_LOADOUT_SHIP_LIST);
+	} else if (optional_string("$Weapons:")) {
+		ZRK_vector<loadout_row> rows;
+		stuff_loadout_list(rows, ParseLookupType::MISSION_LOADOUT_WEAPON_LIST);
+	} else if (optional_string("$Campaign:")) {
+		ZRK_vector<loadout_row> rows;
+		stuff_loadout_list(rows, ParseLookupType::CAMPAIGN_LOADOUT_WEAPON_LIST);
+	} else if (optional_string("$Map:")) {
+		ZRK_map<ZRK_string, ZRK_string> map;
+		parse_string_map(map, "$End Map");
+	} else if (token_follows("$Class:") || token_follows("$Team:")) {
+		find_key_and_lookup(token_at_cursor("$Class:") ? "$Class:" : "$Team:", &i, Ai_classes, 3, "walk");
+	} else if (token_follows("$Cargo 1:")) {
+		find_key_lookup_or_add(&i);
+	} else if (find_optional_key_and_lookup(&i, Ai_classes, 3)) {
+	} else if (optional_string("$Var:")) {
+		get_string_or_variable(text);
+		get_string_or_variable(name, sizeof(name));
+	} else if (optional_string("$Quoted:")) {
+		skip_white_space();
+		read_quoted_string(name, sizeof(name));
+	} else if (token_follows("[[")) {
+		char* block = read_nested_block("[[", "]]", 2);
+		free(block);
+	} else if (optional_string("$Either:")) {
+		required_string_either("+A:", "+B:", true);
+		required_string_one_of(3, "+A:", "+B:", "+C:");
+		optional_string_one_of(2, "+A:", "+C:");
+	} else if (optional_string("$Until:")) {
+		stuff_string_until_marker(name, "$Stop", sizeof(name));
+	} else if (optional_string("$Skip:")) {
+		skip_to_string("$Target:", "#End");
+		skip_to_start_of_string_either("$Int:", "$Float:", "#End");
+	} else if (optional_string("$Editor:")) {
+		Mivrel_parse_flag = 0;
+		required_string_mivrel("$Target:", "#End");
+		optional_string_mivrel("$Other:", "$Int:", "#End");
+		required_string_either_mivrel("$A:", "$B:");
+		required_string_one_of_mivrel(2, "$C:", "$D:");
+		Mivrel_parse_flag = 0;
+	} else if (optional_string("$Token:")) {
+		read_token(name);
+		read_token(text);
+	} else {
+		return false;
+	}
+	return true;
+}
+
+} // namespace
+
+void table_walk_setup()
+{
+	Ship_info.resize(2);
+	strcpy(Ship_info[0].name, "Fighter");
+	Ship_info[0].flags.set(Ship::Info_Flags::Player_ship);
+	strcpy(Ship_info[1].name, "Falcon (Mk2)");
+	Weapon_info.resize(2);
+	strcpy(Weapon_info[0].name, "Laser");
+	Weapon_info[0].wi_flags.set(Weapon::Info_Flags::Player_allowed);
+	strcpy(Weapon_info[1].name, "Swarm");
+	Weapon_info[1].maximum_children_spawned = 500;
+	Sexp_variables[0].type = SEXP_VARIABLE_SET | SEXP_VARIABLE_STRING;
+	strcpy(Sexp_variables[0].variable_name, "cls");
+	strcpy(Sexp_variables[0].text, "Fighter");
+	Sexp_variables[1].type = SEXP_VARIABLE_SET | SEXP_VARIABLE_NUMBER;
+	strcpy(Sexp_variables[1].variable_name, "num");
+	strcpy(Sexp_variables[1].text, "-5");
+}
+
+void table_walk(const uint8_t* data, size_t size)
+{
+	if (size == 0) {
+		return;
+	}
+	// The first byte chooses how the engine runs; the rest is the file.
+	const uint8_t modes = data[0];
+	Unicode_text_mode = (modes & 1) != 0;
+	Mivrel_running = (modes & 2) != 0;
+	Game_mode = (modes & 4) != 0 ? GM_MULTIPLAYER : 0;
+	Num_cargo = (modes & 8) != 0 ? MAX_CARGO - 1 : 0;
+	++data;
+	--size;
+
+	// As a file is read: scrambled text is unscrambled, a byte-order mark is skipped, and in
+	// Unicode mode the text is checked as UTF-8.
+	strcpy(Parse_file_name, "fuzz.tbl");
+	const size_t mark = check_encoding_bom_bytes(data, size, Parse_file_name);
+	const size_t length = size - (mark < size ? mark : size);
+	const uint8_t* body = data + (size - length);
+	if (is_scrambled(data, size)) {
+		std::vector<ubyte> scratch(body, body + length);
+		const int bound = unscrambled_length_bound(static_cast<int>(length));
+		reserve_parse_buffers(static_cast<size_t>(bound) + 1);
+		int plain = 0;
+		unscramble(scratch.data(), static_cast<int>(length), Parse_raw_text, bound, &plain);
+		Parse_raw_text[plain] = '\0';
+	} else {
+		reserve_parse_buffers(length + 1);
+		if (length > 0) {
+			memcpy(Parse_raw_text, body, length);
+		}
+		Parse_raw_text[length] = '\0';
+	}
+	parse_check_raw_text_encoding(Parse_file_name, Parse_raw_text, strlen(Parse_raw_text), false);
+	build_processed_text();
+	rewind_parse();
+
+	try {
+		while (!at_end_of_text()) {
+			char* before = Mp;
+			if (optional_string("#End")) {
+				break;
+			}
+			if (!walk_key()) {
+				// Whatever is not a key is passed over a line at a time.
+				advance_to_eoln(nullptr);
+				skip_line_end();
+			}
+			if (Mp == before && !at_end_of_text()) {
+				++Mp;
+			}
+			current_line_number();
+		}
+	} catch (const parse::ParseException&) {
+		// A reader gave up on the file, as table readers do.
+	}
+	log_parse_totals();
+}
+
+} // namespace test
