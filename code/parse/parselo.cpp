@@ -175,7 +175,7 @@ size_t strip_comments(char* line, CommentState& state)
 				state.bang_block = false;
 				scan += 2;
 				continue;
-			} else {
+			} else if (*scan == ';') {
 				bool keep_rest = true;
 				size_t length = 0;
 				if (match_version_comment(scan, keep_rest, length)) {
@@ -185,9 +185,7 @@ size_t strip_comments(char* line, CommentState& state)
 					scan += length;
 					continue;
 				}
-				if (*scan == ';') {
-					break;
-				}
+				break;
 			}
 		}
 

@@ -29,7 +29,8 @@ const std::ctype<char>& text_ctype()
 			return std::locale::classic();
 		}
 	}();
-	return std::use_facet<std::ctype<char>>(locale);
+	static const std::ctype<char>& facet = std::use_facet<std::ctype<char>>(locale);
+	return facet;
 }
 
 char lower(char c)
