@@ -12,3 +12,4 @@ bool Cmdline_override_data = false;
 bool Cmdline_portable_mode = false;
 bool Cmdline_noparseerrors = false;
 bool Cmdline_set_cpu_affinity = false;
+bool Cmdline_fix_registry = false;

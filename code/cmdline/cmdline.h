@@ -26,3 +26,5 @@ extern bool Cmdline_portable_mode;
 extern bool Cmdline_noparseerrors;
 // -set_cpu_affinity: the process keeps to the processors of the stored affinity mask.
 extern bool Cmdline_set_cpu_affinity;
+// -fix_registry: legacy settings use the per-user copy of the registry key.
+extern bool Cmdline_fix_registry;

@@ -2,8 +2,13 @@
 
 #include "cmdline/cmdline.h"
 #include "globalincs/version.h"
+#include "io/spacemouse.h"
 #include "io/timer.h"
+#include "osapi/osapi.h"
+#include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
+
+#include <SDL3/SDL.h>
 
 #include <clocale>
 #include <cstring>
@@ -17,6 +22,7 @@ bool initializeEngine(const std::string& /*cfilepath*/, int argc, char* argv[], 
 	setlocale(LC_ALL, "C");
 
 	listener(SubSystem::OS);
+	os_platform_init();
 
 	listener(SubSystem::Timer);
 	timer_init();
@@ -39,7 +45,12 @@ bool initializeEngine(const std::string& /*cfilepath*/, int argc, char* argv[], 
 
 void shutdownEngine()
 {
+	os_config_close();
 	outwnd_close_log();
+	os_destroy_viewports();
+	spacemouse_release();
+	SDL_hid_exit();
+	SDL_Quit();
 	// The log is closed already; this only resets its state.
 	outwnd_close_log();
 }
