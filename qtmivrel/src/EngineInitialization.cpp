@@ -6,7 +6,6 @@
 #include "osapi/outwnd.h"
 
 #include <clocale>
-#include <cstring>
 
 namespace hco {
 namespace mivrel {
@@ -22,16 +21,14 @@ bool initializeEngine(const std::string& /*cfilepath*/, int argc, char* argv[], 
 	timer_init();
 
 	listener(SubSystem::CommandLine);
-	// Until the option table exists only the switch that keeps unattended runs from waiting on a box
-	// is honoured.
-	for (int i = 1; i < argc; ++i) {
-		if (strcmp(argv[i], "-noninteractive") == 0) {
-			Cmdline_noninteractive = true;
-		}
+	cmdline_parse(argc, argv);
+	if (!cmdline_apply()) {
+		return false;
 	}
 
 	const game_version version = version_current();
 	outwnd_log("qtMivrel Open version: %i.%i.%i.%i\n", version.major, version.minor, version.build, version.revision);
+	cmdline_log_passed_options();
 	outwnd_log("%s\n", version_full_string().c_str());
 
 	return true;
