@@ -298,8 +298,11 @@ cmdline_parm::cmdline_parm(const char* name_, const char* help_, cmdline_arg_typ
 		return;
 	}
 
-	HCO_ASSERT_MSG(name != nullptr, "Coding error! cmdline_parm's must have a non-NULL name\n");
-	HCO_ASSERT_MSG(name != nullptr && name[0] == '-', "Coding error! cmdline_parm's must start with a '-'\n");
+	HCO_ASSERT_MSG(name, "Coding error! cmdline_parm's must have a non-NULL name\n");
+	if (name == nullptr) {
+		name = "";
+	}
+	HCO_ASSERT_MSG(name[0] == '-', "Coding error! cmdline_parm's must start with a '-'\n");
 
 	if (help == nullptr) {
 		help = launcher_flag_description(name);

@@ -160,6 +160,25 @@ TEST(CmdlineOptionTable, UsageText)
 	EXPECT_EQ(line_of("-bloom_intensity"), "");
 }
 
+TEST(CmdlineOptionTable, MalformedOptionIsACodingError)
+{
+	test::ScopedValue<bool> noninteractive(Cmdline_noninteractive, true);
+	EXPECT_DEATH(cmdline_parm("nodash", "help"), "Coding error! cmdline_parm's must start with a '-'");
+	EXPECT_DEATH(cmdline_parm(nullptr, "help"), "Coding error! cmdline_parm's must have a non-NULL name");
+}
+
+TEST(CmdlineOptionTable, ALaterOptionJoinsAndLeavesTheList)
+{
+	{
+		cmdline_parm extra("-extra_test_option", nullptr, AT_INT);
+		EXPECT_EQ(Parm_list.prev, &extra);
+		EXPECT_STREQ(extra.help, "UNKNOWN - FIXME!");
+		EXPECT_EQ(cmdline_find_option("-EXTRA_TEST_OPTION"), &extra);
+	}
+	EXPECT_EQ(cmdline_find_option("-extra_test_option"), nullptr);
+	EXPECT_EQ(all_options().size(), 168u);
+}
+
 class CmdlineAccessors : public test::CmdlineTest {};
 
 TEST_F(CmdlineAccessors, NumbersAreReadLikeTheCLibraryDoes)
