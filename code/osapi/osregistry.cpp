@@ -110,7 +110,7 @@ void parse_line(ini_profile& profile, const ZRK_string& raw)
 // Legacy registry key of the store; the per-user copy needs the user's identifier.
 registry_root registry_key(ZRK_string& path, const char* section)
 {
-	return registry_key_path(path, section, Cmdline_fix_registry);
+	return registry_key_path(path, section, Cmdline_alternate_registry_path);
 }
 
 compat::registry::Root to_compat(registry_root root)

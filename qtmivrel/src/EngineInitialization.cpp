@@ -11,7 +11,6 @@
 #include <SDL3/SDL.h>
 
 #include <clocale>
-#include <cstring>
 
 namespace hco {
 namespace mivrel {
@@ -28,17 +27,14 @@ bool initializeEngine(const std::string& /*cfilepath*/, int argc, char* argv[], 
 	timer_init();
 
 	listener(SubSystem::CommandLine);
-	// Until the option table exists only the switch that keeps unattended runs from waiting on a box
-	// is honoured.
-	for (int i = 1; i < argc; ++i) {
-		if (strcmp(argv[i], "-noninteractive") == 0) {
-			Cmdline_noninteractive = true;
-		}
+	cmdline_parse(argc, argv);
+	if (!cmdline_apply()) {
+		return false;
 	}
 
 	const game_version version = version_current();
 	outwnd_log("qtMivrel Open version: %i.%i.%i.%i\n", version.major, version.minor, version.build, version.revision);
-	outwnd_log("%s\n", version_full_string().c_str());
+	cmdline_log_passed_options();
 
 	return true;
 }

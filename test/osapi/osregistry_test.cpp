@@ -236,7 +236,7 @@ TEST_F(LegacySettings, RegistryKeyWithoutProfileMeansLegacyMode)
 
 TEST_F(LegacySettings, PerUserCopyWithFixRegistry)
 {
-	test::ScopedValue<bool> fix(Cmdline_fix_registry, true);
+	test::ScopedValue<bool> fix(Cmdline_alternate_registry_path, true);
 	ZRK_string key;
 	EXPECT_EQ(registry_key_path(key, "Sound", true), registry_root::Users);
 	EXPECT_EQ(key, compat::registry::current_user_id() +
