@@ -208,12 +208,13 @@ CFILE* cfopen(const char* source_file, int line, const char* filename, const cha
 		if (strchr(filename, '\\') != nullptr) {
 			path = filename;
 		} else {
-			HCO_ASSERT(path_type != CF_TYPE_ANY);
-			if (path_type == CF_TYPE_ANY) {
+			const int dir_type = path_type;
+			HCO_ASSERT(dir_type != CF_TYPE_ANY);
+			if (dir_type == CF_TYPE_ANY) {
 				return nullptr;
 			}
-			cf_create_directory(path_type, location_flags);
-			cf_create_default_path_string(path, path_type, filename, location_flags);
+			cf_create_directory(dir_type, location_flags);
+			cf_create_default_path_string(path, dir_type, filename, location_flags);
 		}
 		char open_mode[8];
 		normalise_mode(mode, open_mode);
