@@ -134,13 +134,14 @@ bool cf_in_language_subdir(const ZRK_string& sub_path)
 	if (sub_path.empty() || Lcl_languages.empty()) {
 		return false;
 	}
-	size_t end = sub_path.size();
-	if (sub_path[end - 1] == '\\') {
-		--end;
+	ZRK_string last = sub_path;
+	if (last.back() == '\\') {
+		last.pop_back();
 	}
-	const size_t start = sub_path.rfind('\\', end == 0 ? 0 : end - 1);
-	const size_t begin = (start == ZRK_string::npos || start >= end) ? 0 : start + 1;
-	const ZRK_string last = sub_path.substr(begin, end - begin);
+	const size_t separator = last.rfind('\\');
+	if (separator != ZRK_string::npos) {
+		last.erase(0, separator + 1);
+	}
 	for (const auto& language : Lcl_languages) {
 		if (language.lang_ext[0] != '\0' && cf_stricmp(language.lang_ext, last.c_str()) == 0) {
 			return true;

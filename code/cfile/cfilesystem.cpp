@@ -244,7 +244,6 @@ void cf_add_root_packs(const cf_root& directory_root)
 		int path_type;
 	};
 	ZRK_vector<Pack> packs;
-	// Copies: adding roots below may move nothing, but the caller's root stays valid regardless.
 	const ZRK_string root_path = directory_root.path;
 	const uint32_t flags = directory_root.location_flags;
 
