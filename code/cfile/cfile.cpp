@@ -15,7 +15,7 @@ namespace {
 // Files shorter than this cannot hold a compressed file's magic and trailer.
 constexpr uint64_t LZ41_MIN_SIZE = 16;
 
-bool has_stream_invariant(const CFILE* file)
+[[maybe_unused]] bool has_stream_invariant(const CFILE* file)
 {
 	return file->fp != nullptr && file->compression_info.header == 0;
 }
@@ -25,6 +25,19 @@ uint64_t stream_position(const CFILE* file)
 {
 	const long position = ftell(file->fp);
 	return position < 0 ? 0 : static_cast<uint64_t>(position) - file->lib_offset;
+}
+
+// The stream of an uncompressed file stands where raw_position says; checked where assertions exist.
+void check_stream_position(const CFILE* cfile)
+{
+#ifdef HCO_DEBUG
+	if (has_stream_invariant(cfile)) {
+		const uint64_t raw_position = stream_position(cfile);
+		HCO_ASSERT(raw_position == cfile->raw_position);
+	}
+#else
+	(void)cfile;
+#endif
 }
 
 CFILE* cf_take_free_block(const char* source_file, int line)
@@ -327,10 +340,7 @@ int cfread(void* buffer, int elsize, int nelem, CFILE* cfile)
 	}
 
 	cfile->raw_position += delivered;
-	if (has_stream_invariant(cfile)) {
-		const uint64_t raw_position = stream_position(cfile);
-		HCO_ASSERT(raw_position == cfile->raw_position);
-	}
+	check_stream_position(cfile);
 	return static_cast<int>(delivered / static_cast<uint64_t>(elsize));
 }
 
@@ -371,10 +381,12 @@ int cfseek(CFILE* cfile, int offset, int origin)
 	cfile->raw_position = static_cast<uint64_t>(goal - lib_offset);
 
 	HCO_ASSERT_MSG(cfile->raw_position <= cfile->size, "Invalid raw_position value detected!");
+#ifdef HCO_DEBUG
 	if (has_stream_invariant(cfile)) {
 		const uint64_t tmp_offset = stream_position(cfile);
 		HCO_ASSERT(tmp_offset == cfile->raw_position);
 	}
+#endif
 	return result;
 }
 
@@ -383,10 +395,7 @@ int cftell(CFILE* cfile)
 	if (!cf_is_valid(cfile)) {
 		return -1;
 	}
-	if (has_stream_invariant(cfile)) {
-		const uint64_t raw_position = stream_position(cfile);
-		HCO_ASSERT(raw_position == cfile->raw_position);
-	}
+	check_stream_position(cfile);
 	HCO_ASSERT_MSG(cfile->raw_position <= static_cast<uint64_t>(INT_MAX),
 		"Integer overflow in cftell, a file is probably too large (but I don't know which one).");
 	return static_cast<int>(cfile->raw_position);
@@ -400,10 +409,7 @@ bool cfeof(CFILE* cfile)
 	if (cfile->compression_info.header != 0) {
 		return cf_lz41_eof(cfile);
 	}
-	if (has_stream_invariant(cfile)) {
-		const uint64_t raw_position = stream_position(cfile);
-		HCO_ASSERT(raw_position == cfile->raw_position);
-	}
+	check_stream_position(cfile);
 	return cfile->raw_position >= cfile->size;
 }
 
