@@ -1,5 +1,6 @@
 #include "EngineInitialization.h"
 
+#include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/version.h"
 #include "io/spacemouse.h"
@@ -15,7 +16,7 @@
 namespace hco {
 namespace mivrel {
 
-bool initializeEngine(const std::string& /*cfilepath*/, int argc, char* argv[], Editor* /*editor*/,
+bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Editor* /*editor*/,
 	const InitializerCallback& listener)
 {
 	setlocale(LC_ALL, "C");
@@ -35,6 +36,13 @@ bool initializeEngine(const std::string& /*cfilepath*/, int argc, char* argv[], 
 	const game_version version = version_current();
 	outwnd_log("qtMivrel Open version: %i.%i.%i.%i\n", version.major, version.minor, version.build, version.revision);
 	cmdline_log_passed_options();
+
+	// The file system takes the program's path; its folder, the working directory, is the game folder.
+	const std::string exe_path = cfilepath + "\\qtmivrel.exe";
+	listener(SubSystem::CFile);
+	if (cfile_init(exe_path.c_str()) != 0) {
+		return false;
+	}
 
 	return true;
 }

@@ -21,7 +21,9 @@ class CmdlineStartup : public test::CmdlineTest {
 	{
 		steps.clear();
 		test::Arguments argv(arguments);
-		return hco::mivrel::initializeEngine("", argv.argc(), argv.argv(), nullptr,
+		// The file system starts in the game folder, which must not be the root of the disk.
+		const std::string game = test::make_temp_folder("startup-game");
+		return hco::mivrel::initializeEngine(game.substr(0, game.size() - 1), argv.argc(), argv.argv(), nullptr,
 			[this](const SubSystem& step) { steps.push_back(step); });
 	}
 
@@ -32,7 +34,8 @@ TEST_F(CmdlineStartup, ReportsTheOptionsAfterApplyingThem)
 {
 	test::ScopedLog log;
 	ASSERT_TRUE(start({"-nosound", "-password", "swordfish"}));
-	EXPECT_EQ(steps, (std::vector<SubSystem>{SubSystem::OS, SubSystem::Timer, SubSystem::CommandLine}));
+	EXPECT_EQ(steps,
+		(std::vector<SubSystem>{SubSystem::OS, SubSystem::Timer, SubSystem::CommandLine, SubSystem::CFile}));
 	EXPECT_TRUE(Cmdline_no_sound);
 
 	const std::string contents = log.contents();
