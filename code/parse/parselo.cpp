@@ -31,6 +31,8 @@ int Parse_error_count = 0;
 const char* Last_token_found = nullptr;
 char* Parse_text_start = nullptr;
 
+bool Parsing_modular_table = false;
+
 ZRK_map<ZRK_string, ZRK_string> Retail_table_digests;
 
 // Only the repair whose exact line is known is listed; the other faulty lines of the retail
@@ -491,6 +493,126 @@ void build_processed_text(char* processed_text, const char* raw_text)
 	}
 
 	*writer.out = '\0';
+}
+
+void load_table_bytes(const char* filename, int path_type, char* raw_text)
+{
+	CFILE* file = cfopen(LOCATION, filename, "rb", path_type, false, CF_LOCATION_ANY);
+	if (file == nullptr) {
+		outwnd_log_category("Error", "Wokka!  Error opening file (%s)!\n", filename);
+		throw parse::FileOpenException("Failed to open file");
+	}
+	// Closed on every way out, the throwing ones included.
+	struct FileCloser {
+		CFILE* file;
+		~FileCloser() { cfclose(file); }
+	} closer{file};
+
+	const int file_length = cfilelength(file);
+	if (file_length <= 0) {
+		outwnd_log_category("Error", "Oh noes!!  File is empty! (%s)!\n", filename);
+		throw parse::ParseException("File is empty");
+	}
+
+	const bool own_buffer = raw_text != nullptr;
+	if (!own_buffer) {
+		reserve_parse_buffers(static_cast<size_t>(file_length) + 1);
+		raw_text = Parse_raw_text;
+		if (raw_text == nullptr) {
+			return;
+		}
+	}
+	// A caller's buffer holds the file's size and a terminator.
+	int capacity = file_length;
+
+	const int first_count = cfread(raw_text, 1, file_length < 10 ? file_length : 10, file);
+	const bool scrambled = is_scrambled(raw_text, first_count > 0 ? static_cast<size_t>(first_count) : 0);
+	if (scrambled && !own_buffer) {
+		// Seven-bit text is longer than its scrambled form.
+		const int bound = unscrambled_length_bound(file_length);
+		if (static_cast<size_t>(bound) + 1 > Parse_text_capacity) {
+			reserve_parse_buffers(static_cast<size_t>(bound) + 1);
+			raw_text = Parse_raw_text;
+			if (raw_text == nullptr) {
+				return;
+			}
+		}
+	}
+	if (!own_buffer) {
+		capacity = static_cast<int>(Parse_text_capacity) - 1;
+	}
+
+	cfseek(file, 0, 0);
+	int length = check_encoding_and_skip_bom(file, filename);
+	if (length < 0) {
+		length = 0;
+	}
+
+	if (scrambled) {
+		auto* scrambled_text = static_cast<ubyte*>(malloc(static_cast<size_t>(length) + 1));
+		HCO_ASSERT(scrambled_text);
+		if (scrambled_text == nullptr) {
+			raw_text[0] = '\0';
+			return;
+		}
+		const int read = cfread(scrambled_text, 1, length, file);
+		int plain_length = 0;
+		unscramble(scrambled_text, read > 0 ? read : 0, raw_text, capacity, &plain_length);
+		length = plain_length;
+		free(scrambled_text);
+	} else {
+		const int read = cfread(raw_text, 1, length, file);
+		length = read > 0 ? read : 0;
+	}
+	raw_text[length] = '\0';
+
+	parse_check_raw_text_encoding(filename, raw_text, static_cast<size_t>(length), own_buffer);
+}
+
+void read_file_text(const char* filename, int path_type, char* processed_text, char* raw_text)
+{
+	HCO_ASSERT_MSG(filename, "Filename must not be null!");
+	if (filename == nullptr) {
+		throw parse::FileOpenException("Filename must not be null!");
+	}
+	bounded_strcpy(LOCATION, Parse_file_name, filename);
+
+	if (!Bookmarks.empty() && (processed_text == nullptr || raw_text == nullptr)) {
+		dialogs_report_error(LOCATION, "ERROR: Neither processed_text nor raw_text may be NULL when parsing is paused!!\n");
+		// Reading into the engine buffers would pull the suspended text out from under its cursor.
+		return;
+	}
+
+	load_table_bytes(filename, path_type, raw_text);
+	build_processed_text(processed_text != nullptr ? processed_text : Parse_text,
+		raw_text != nullptr ? raw_text : Parse_raw_text);
+}
+
+int parse_modular_table(const char* name_check, void (*parse_callback)(const char* filename), int path_type, int sort)
+{
+	HCO_ASSERT_MSG((name_check != nullptr) && (parse_callback != nullptr) && ((*name_check) == '*'),
+		"parse_modular_table() called with invalid arguments; get a coder!\n");
+	if (name_check == nullptr || parse_callback == nullptr || *name_check != '*') {
+		return 0;
+	}
+
+	ZRK_vector<ZRK_string> names;
+	cf_get_file_list(names, path_type, name_check, sort, nullptr, CF_LOCATION_ANY);
+
+	struct FlagGuard {
+		FlagGuard() { Parsing_modular_table = true; }
+		~FlagGuard() { Parsing_modular_table = false; }
+	} guard;
+
+	const char* extension = strrchr(name_check, '.');
+	for (ZRK_string name : names) {
+		if (extension != nullptr) {
+			name += extension;
+		}
+		outwnd_log("TBM  =>  Starting parse of '%s' ...\n", name.c_str());
+		parse_callback(name.c_str());
+	}
+	return static_cast<int>(names.size());
 }
 
 void read_default_file_text(const default_file& file)

@@ -4,6 +4,7 @@
 // walk with one shared cursor, matching keys and reading values, every message carrying the file
 // name and line. Also the text helpers used on names and texts read from tables.
 
+#include "cfile/cfile.h"
 #include "globalincs/types.h"
 #include "globalincs/version.h"
 
@@ -92,6 +93,16 @@ extern ZRK_vector<table_line_repair> Table_line_repairs;
 
 // Makes both engine buffers at least size + 1 bytes and clears them.
 void reserve_parse_buffers(size_t size);
+
+// Reads a table file into the raw text and builds the processed text; null buffers mean the
+// engine's (a caller's two buffers must each hold the file's size and a terminator). Throws
+// parse::FileOpenException when the file cannot be opened and parse::ParseException when it is
+// empty. The cursor is not moved: rewind_parse follows.
+void read_file_text(const char* filename, int path_type = CF_TYPE_ANY, char* processed_text = nullptr,
+	char* raw_text = nullptr);
+// The first half of read_file_text: the file's text, unscrambled and in the current encoding, in
+// the raw buffer.
+void load_table_bytes(const char* filename, int path_type, char* raw_text = nullptr);
 
 // Turns the raw text (zero-terminated) into processed text: line ends become "\n", known faulty
 // lines are repaired, comments and version comments are resolved, and every line of the file keeps
@@ -336,6 +347,12 @@ int find_key_lookup_or_add(int* index);
 
 // True while parse_modular_table runs its callback.
 extern bool Parsing_modular_table;
+
+// Hands every modular table matching the pattern ("*-shp.tbm") to the callback, by its full name,
+// in the file list's order for the sort mode (the reverse of the order in which the file system
+// collects them, by default). Returns the number of files.
+int parse_modular_table(const char* name_check, void (*parse_callback)(const char* filename),
+	int path_type = CF_TYPE_TABLES, int sort = CF_SORT_REVERSE);
 
 // ---------------------------------------------------------------------------------------------
 // Text helpers. Case-insensitive operations use one shared locale, chosen on first use.

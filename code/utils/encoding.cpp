@@ -1,5 +1,6 @@
 #include "utils/encoding.h"
 
+#include "cfile/cfile.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
 
@@ -265,6 +266,21 @@ size_t check_encoding_bom_bytes(const void* first_bytes, size_t count, const cha
 			"convert it to ASCII/ANSI");
 	}
 	return bom_length(first_bytes, count);
+}
+
+int check_encoding_and_skip_bom(CFILE* file, const char* filename)
+{
+	cfseek(file, 0, 0);
+	const int length = cfilelength(file);
+	ubyte first[10];
+	const int count = cfread(first, 1, length < 10 ? length : 10, file);
+	cfseek(file, 0, 0);
+	const size_t mark = check_encoding_bom_bytes(first, count > 0 ? static_cast<size_t>(count) : 0, filename);
+	if (mark == 0) {
+		return length;
+	}
+	cfseek(file, static_cast<int>(mark), 0);
+	return length - static_cast<int>(mark);
 }
 
 bool guess_latin1_encoding(const char* bytes, size_t count)

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct CFILE;
+
 enum TextBom : int32_t {
 	BOM_NONE = 0,
 	BOM_UTF8 = 1,    // EF BB BF
@@ -25,6 +27,10 @@ size_t bom_length(const void* bytes, size_t count);
 // current text mode cannot read is a fatal error naming the file. Returns the length of a readable
 // mark that is to be skipped, 0 when there is none.
 size_t check_encoding_bom_bytes(const void* first_bytes, size_t count, const char* filename);
+
+// The same check on an open file: returns the number of bytes behind the mark and leaves the file
+// positioned there.
+int check_encoding_and_skip_bom(CFILE* file, const char* filename);
 
 // Whether the bytes read as ISO-8859-1 text rather than anything else (a byte-class statistic).
 bool guess_latin1_encoding(const char* bytes, size_t count);
