@@ -2,6 +2,9 @@
 
 #include "parse/table_walk.h"
 
+#include "cfile/cfile_fixture.h"
+#include "parse/parse_fixture.h"
+
 #include "fireball/fireballs.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
@@ -20,10 +23,12 @@
 
 namespace {
 
-TEST(FuzzCorpus, EveryInputIsReadAndWalked)
+class FuzzCorpus : public test::CFileTest {};
+
+TEST_F(FuzzCorpus, EveryInputIsReadAndWalked)
 {
-	test::ScopedPresenter presenter;
 	presenter->setDefaultAnswer(0);
+	ASSERT_EQ(init(), 0);
 	test::ScopedValue<bool> unicode(Unicode_text_mode, false);
 	test::ScopedValue<bool> editor(Mivrel_running, false);
 	test::ScopedValue<int> mode(Game_mode, 0);
@@ -33,7 +38,11 @@ TEST(FuzzCorpus, EveryInputIsReadAndWalked)
 	for (const auto& entry : std::filesystem::directory_iterator(HCO_TEST_DATA_DIR "/parse/fuzz")) {
 		const std::string bytes = test::read_file(entry.path().string());
 		SCOPED_TRACE(entry.path().filename().string());
-		test::table_walk(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+		test::table_walk(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), game("fuzz.tbl"));
+		// Bad data gives parse messages; an assertion would mean the parser itself went wrong.
+		for (const auto& report : test::reports_of(presenter.get())) {
+			EXPECT_NE(report.kind, "Assert") << report.message;
+		}
 		presenter->boxes.clear();
 		++inputs;
 	}

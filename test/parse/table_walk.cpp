@@ -9,9 +9,9 @@
 #include "parse/parselo_internal.h"
 #include "parse/sexp.h"
 #include "ship/ship.h"
-#include "utils/encoding.h"
 #include "weapon/weapon.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,12 +24,15 @@ const char* const Ai_classes[] = {"Coward", "Captain", "General"};
 
 const flag_def_list Flag_names[] = {{"one", 0x1, 0}, {"two", 0x2, 0}, {"four", 0x4, 0}};
 
+// The last integer read: later keys use it as a width, a lookup type or a count.
+int Last_int = 0;
+
 // One key and its value, as table readers read them. Returns false when no key matched.
 bool walk_key()
 {
 	char name[NAME_LENGTH];
 	ZRK_string text;
-	int i = 0;
+	int& i = Last_int;
 	float f = 0.0f;
 	bool b = false;
 
@@ -73,6 +76,14 @@ bool walk_key()
 		stuff_string(notes, F_NOTES, sizeof(notes));
 	} else if (optional_string("$Multi:")) {
 		stuff_string(text, F_MULTITEXT);
+		// Long texts at any width, including widths wider than a line buffer holds.
+		std::vector<int> lengths;
+		std::vector<const char*> starts;
+		split_str(text.c_str(), 1 + (i & 0xFFFFF), lengths, starts);
+		str_wrap_to_width(text.c_str(), i);
+		int n_chars[4];
+		const char* p_str[4];
+		split_str(text.c_str(), 1 + (i & 0xFFF), n_chars, p_str, 4, 1 + (i & 0xFF));
 	} else if (optional_string("$Ints:")) {
 		ZRK_vector<int> list;
 		stuff_int_list(list, static_cast<ParseLookupType>(i & 7));
@@ -163,7 +174,7 @@ void table_walk_setup()
 	strcpy(Sexp_variables[1].text, "-5");
 }
 
-void table_walk(const uint8_t* data, size_t size)
+void table_walk(const uint8_t* data, size_t size, const std::string& file_path)
 {
 	if (size == 0) {
 		return;
@@ -174,31 +185,20 @@ void table_walk(const uint8_t* data, size_t size)
 	Mivrel_running = (modes & 2) != 0;
 	Game_mode = (modes & 4) != 0 ? GM_MULTIPLAYER : 0;
 	Num_cargo = (modes & 8) != 0 ? MAX_CARGO - 1 : 0;
-	++data;
-	--size;
+	Last_int = 0;
 
-	// As a file is read: scrambled text is unscrambled, a byte-order mark is skipped, and in
-	// Unicode mode the text is checked as UTF-8.
-	strcpy(Parse_file_name, "fuzz.tbl");
-	const size_t mark = check_encoding_bom_bytes(data, size, Parse_file_name);
-	const size_t length = size - (mark < size ? mark : size);
-	const uint8_t* body = data + (size - length);
-	if (is_scrambled(data, size)) {
-		std::vector<ubyte> scratch(body, body + length);
-		const int bound = unscrambled_length_bound(static_cast<int>(length));
-		reserve_parse_buffers(static_cast<size_t>(bound) + 1);
-		int plain = 0;
-		unscramble(scratch.data(), static_cast<int>(length), Parse_raw_text, bound, &plain);
-		Parse_raw_text[plain] = '\0';
-	} else {
-		reserve_parse_buffers(length + 1);
-		if (length > 0) {
-			memcpy(Parse_raw_text, body, length);
-		}
-		Parse_raw_text[length] = '\0';
+	FILE* file = fopen(file_path.c_str(), "wb");
+	if (file == nullptr) {
+		return;
 	}
-	parse_check_raw_text_encoding(Parse_file_name, Parse_raw_text, strlen(Parse_raw_text), false);
-	build_processed_text();
+	fwrite(data + 1, 1, size - 1, file);
+	fclose(file);
+
+	try {
+		read_file_text(file_path.c_str(), CF_TYPE_ANY);
+	} catch (const parse::ParseException&) {
+		return;
+	}
 	rewind_parse();
 
 	try {

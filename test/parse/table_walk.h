@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace test {
 
@@ -13,7 +14,9 @@ namespace test {
 // box return (as the Debug button does), so that a fatal report does not end the run.
 void table_walk_setup();
 
-// Must return for any input, without reading outside its buffers.
-void table_walk(const uint8_t* data, size_t size);
+// Writes the input (after its first byte, which chooses the engine's modes) to the file, reads it as
+// a table and walks it. The path is absolute and native; the file system must be started. Must
+// return for any input, without reading or writing outside its buffers.
+void table_walk(const uint8_t* data, size_t size, const std::string& file_path);
 
 } // namespace test
