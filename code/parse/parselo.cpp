@@ -549,6 +549,8 @@ void load_table_bytes(const char* filename, int path_type, char* raw_text)
 	}
 
 	if (scrambled) {
+		// The file system's start-up derives the key too; whichever comes first does it.
+		scramble_key_init();
 		auto* scrambled_text = static_cast<ubyte*>(malloc(static_cast<size_t>(length) + 1));
 		HCO_ASSERT(scrambled_text);
 		if (scrambled_text == nullptr) {

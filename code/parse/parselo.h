@@ -232,6 +232,7 @@ int stuff_uint64(uint64_t* i);
 void stuff_int_array(int* array, int count);
 void stuff_float_array(float* array, int count);
 
+// Vectors, matrices and angles are read once the vector module is part of the engine.
 void stuff_vec3d(vec3d* v);
 void stuff_vec2d(float* v);
 void stuff_parenthesized_vec3d(vec3d* v);

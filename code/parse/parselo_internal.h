@@ -2,6 +2,7 @@
 // What the parser's source files share and nothing outside code/parse uses.
 
 #include "globalincs/types.h"
+#include "parse/parselo.h"
 
 #include <cstddef>
 
@@ -30,3 +31,37 @@ void parse_boolean_item(bool* b, bool a_to_eol, bool stop_at_comma);
 // is converted from Latin-1 into the engine buffers (which may grow) when it looks like Latin-1 and
 // the engine buffer holds it (own_buffer false); otherwise it is reported and left alone.
 void parse_check_raw_text_encoding(const char* filename, const char* raw_text, size_t length, bool own_buffer);
+
+// The list procedure every list reader shares: "(" items ")", an optional comma after each item,
+// items on any number of lines. `item` reads one item at the cursor and appends what it accepts.
+template <typename Item>
+void parse_list_items(const char* list_name, Item item)
+{
+	skip_white_space();
+	if (*Mp != '(') {
+		error_display(1, "Reading %s list.  Found [%c].  Expected '('.\n", list_name, *Mp);
+		throw parse::ParseException("Syntax error");
+	}
+	++Mp;
+
+	for (;;) {
+		char* look = Mp;
+		skip_white_space_at(&look);
+		if (*look == ')') {
+			Mp = look + 1;
+			return;
+		}
+		Mp = look;
+		char* before = Mp;
+		item();
+		// An item reader that stands still on something it cannot read would never end the list.
+		if (Mp == before && *Mp != ')' && *Mp != '\0') {
+			++Mp;
+		}
+		consume_comma();
+		// A list that runs into the end of the text ends there, once the item has been reported.
+		if (*Mp == '\0') {
+			return;
+		}
+	}
+}

@@ -26,40 +26,6 @@ constexpr int MAX_SPAWNED_WEAPONS_FOR_MULTIPLAYER = 300;
 // Size of the names read by the look-up helpers, with the terminator.
 constexpr int LOOKUP_NAME_LENGTH = 128;
 
-// The list procedure every list reader shares: "(" items ")", an optional comma after each item,
-// items on any number of lines. `item` reads one item at the cursor and appends what it accepts.
-template <typename Item>
-void parse_list(const char* list_name, Item item)
-{
-	skip_white_space();
-	if (*Mp != '(') {
-		error_display(1, "Reading %s list.  Found [%c].  Expected '('.\n", list_name, *Mp);
-		throw parse::ParseException("Syntax error");
-	}
-	++Mp;
-
-	for (;;) {
-		char* look = Mp;
-		skip_white_space_at(&look);
-		if (*look == ')') {
-			Mp = look + 1;
-			return;
-		}
-		Mp = look;
-		char* before = Mp;
-		item();
-		// An item reader that stands still on something it cannot read would never end the list.
-		if (Mp == before && *Mp != ')' && *Mp != '\0') {
-			++Mp;
-		}
-		consume_comma();
-		// A list that runs into the end of the text ends there, once the item has been reported.
-		if (*Mp == '\0') {
-			return;
-		}
-	}
-}
-
 // The items of a vector into a fixed array, with the truncation warning.
 template <typename T, typename Copy>
 int copy_to_array(const char* list_name, ZRK_vector<T>& items, size_t max, Copy copy)
@@ -322,7 +288,7 @@ const char* lookup_type_name(ParseLookupType type)
 void stuff_int_list(ZRK_vector<int>& list, ParseLookupType lookup_type)
 {
 	list.clear();
-	parse_list(lookup_type_name(lookup_type), [&]() { int_list_item(list, lookup_type); });
+	parse_list_items(lookup_type_name(lookup_type), [&]() { int_list_item(list, lookup_type); });
 }
 
 int stuff_int_list(int* list, size_t max_ints, ParseLookupType lookup_type)
@@ -336,7 +302,7 @@ int stuff_int_list(int* list, size_t max_ints, ParseLookupType lookup_type)
 void stuff_float_list(ZRK_vector<float>& list)
 {
 	list.clear();
-	parse_list("float", [&]() {
+	parse_list_items("float", [&]() {
 		float value = 0.0f;
 		if (stuff_float(&value) == STUFF_VALUE_READ) {
 			list.push_back(value);
@@ -354,7 +320,7 @@ int stuff_float_list(float* list, size_t max_floats)
 int stuff_bool_list(bool* list, size_t max_bools)
 {
 	ZRK_vector<bool> items;
-	parse_list("bool", [&]() {
+	parse_list_items("bool", [&]() {
 		bool value = false;
 		parse_boolean_item(&value, false, true);
 		items.push_back(value);
@@ -365,7 +331,7 @@ int stuff_bool_list(bool* list, size_t max_bools)
 void stuff_string_list(ZRK_vector<ZRK_string>& list)
 {
 	list.clear();
-	parse_list("string", [&]() {
+	parse_list_items("string", [&]() {
 		if (*Mp != '"') {
 			error_display(0, "Missing quotation marks in string list.");
 			advance_to_eoln(",)");
@@ -392,7 +358,7 @@ int stuff_string_list(char (*list)[NAME_LENGTH], size_t max_strings)
 void stuff_loadout_list(ZRK_vector<loadout_row>& list, ParseLookupType lookup_type)
 {
 	list.clear();
-	parse_list(lookup_type_name(lookup_type), [&]() { loadout_item(list, lookup_type); });
+	parse_list_items(lookup_type_name(lookup_type), [&]() { loadout_item(list, lookup_type); });
 }
 
 void stuff_flag_names(int* flags, const flag_def_list* definitions, size_t count)
