@@ -298,10 +298,10 @@ TEST_F(Lists, FlagNamesAndStringMaps)
 TEST_F(Lists, NameLookups)
 {
 	const char* const ai_classes[] = {"Coward", "Captain", "Falcon (Mk2)"};
+	parse_text("$AI Class: Coward\n$Name: Nobody\n$Class: Falcon#Mk2\n$class: Ghost\n$AI Class: Rookie\n");
 	EXPECT_EQ(lookup_in_name_list("captain", ai_classes, 3, nullptr, false), 1);
 	EXPECT_EQ(lookup_in_name_list("General", ai_classes, 3, nullptr, true), -1);
 
-	parse_text("$AI Class: Coward\n$Name: Nobody\n$Class: Falcon#Mk2\n$class: Ghost\n$AI Class: Rookie\n");
 	int index = -2;
 	EXPECT_TRUE(find_optional_key_and_lookup(&index, ai_classes, 3));
 	EXPECT_EQ(index, 0);
