@@ -1,6 +1,11 @@
 #include "parse/parselo.h"
 
+#include "osapi/dialogs.h"
+
 #include <cstdio>
+#include <cstring>
+
+char* Mp = nullptr;
 
 int vsprintf(ZRK_string& dest, const char* format, va_list args)
 {
@@ -29,4 +34,16 @@ int sprintf(ZRK_string& dest, const char* format, ...)
 	const int result = vsprintf(dest, format, args);
 	va_end(args);
 	return result;
+}
+
+void advance_to_eoln(const char* more_terminators)
+{
+	HCO_ASSERT((more_terminators == NULL) || (strlen(more_terminators) < 125));
+	char terminators[128] = "\n";
+	if (more_terminators != nullptr) {
+		strncat(terminators, more_terminators, sizeof(terminators) - 2);
+	}
+	while (*Mp != '\0' && strchr(terminators, *Mp) == nullptr) {
+		++Mp;
+	}
 }
