@@ -31,3 +31,46 @@ bool lcl_localized_path(ZRK_string& path)
 	}
 	return true;
 }
+
+bool Xstr_inited = false;
+
+namespace {
+
+// Requests are queued while options register during static initialisation, so the queue is made
+// on first use rather than depending on this file's turn.
+ZRK_vector<lcl_xstr_request>& deferred_xstrs()
+{
+	static ZRK_vector<lcl_xstr_request> queue;
+	return queue;
+}
+
+} // namespace
+
+const char* lcl_get_xstr(const char* text, int /*id*/, bool /*force*/)
+{
+	return text;
+}
+
+void lcl_deferred_xstr(const lcl_xstr_request* request)
+{
+	if (request != nullptr) {
+		if (Xstr_inited) {
+			*request->target = lcl_get_xstr(request->text, request->id);
+		} else {
+			deferred_xstrs().push_back(*request);
+		}
+		return;
+	}
+
+	HCO_ASSERT_MSG(Xstr_inited, "Tried to resolve delayed XSTR before XSTR init!");
+	for (const auto& queued : deferred_xstrs()) {
+		*queued.target = lcl_get_xstr(queued.text, queued.id);
+	}
+	deferred_xstrs().clear();
+}
+
+void lcl_defer_xstr(ZRK_string* target, const char* text, int id)
+{
+	const lcl_xstr_request request{target, text, id};
+	lcl_deferred_xstr(&request);
+}

@@ -34,3 +34,22 @@ int lcl_get_current_lang_index();
 // Puts the current language's extension in front of the file part of the path ("data\x.pcx"
 // becomes "data\gr\x.pcx"); unchanged when the language has no extension. Always true.
 bool lcl_localized_path(ZRK_string& path);
+
+// Set once the start-up has read the language definitions; XSTR lookups belong after that.
+extern bool Xstr_inited;
+
+// The text to show for an XSTR pair in the current language. No string table is loaded yet, so
+// this is the given text for every id.
+const char* lcl_get_xstr(const char* text, int id, bool force = false);
+
+// A translation wanted before XSTR lookups are possible: the target is set when they are.
+struct lcl_xstr_request {
+	ZRK_string* target;
+	const char* text;
+	int id;
+};
+
+// With a request: resolves it at once when XSTR lookups are ready, else queues it (the target
+// must live until the queue is resolved). Without: resolves every queued request in order.
+void lcl_deferred_xstr(const lcl_xstr_request* request = nullptr);
+void lcl_defer_xstr(ZRK_string* target, const char* text, int id);

@@ -32,6 +32,9 @@ char Application_name[128] = "Halcyra2";
 
 ini_profile_ptr Main_profile;
 ini_profile_ptr Mod_profile;
+// In legacy mode the store reads the registry while no profile is loaded; the user options' profile
+// is kept apart there, so that creating it does not switch the rest of the store over to it.
+ini_profile_ptr Legacy_option_profile;
 ZRK_string Mod_settings_file = "data/retail_hc2_settings.ini";
 bool Use_mod_file = true;
 bool Registry_ready = false;
@@ -159,6 +162,11 @@ ZRK_string mod_settings_name(const char* mod_list)
 	return "data/" + name + "_settings.ini";
 }
 
+ini_profile_ptr& option_profile()
+{
+	return Main_profile || !os_is_legacy_mode() ? Main_profile : Legacy_option_profile;
+}
+
 } // namespace
 
 void os_config_init(const char* /*company*/, const char* application)
@@ -205,6 +213,19 @@ void os_config_close()
 {
 	Main_profile.reset();
 	Mod_profile.reset();
+	Legacy_option_profile.reset();
+}
+
+const char* os_config_profile_lookup(const char* section, const char* key)
+{
+	return ini_profile_lookup(option_profile().get(), section, key);
+}
+
+void os_config_profile_write(const char* section, const char* key, const char* value)
+{
+	ini_profile_ptr& profile = option_profile();
+	profile = ini_profile_set(std::move(profile), section, key, value);
+	ini_profile_write_out(profile.get(), MAIN_PROFILE_NAME);
 }
 
 const ZRK_string& os_config_mod_settings_file()

@@ -38,6 +38,12 @@ const char* os_config_read_string(const char* section, const char* key, const ch
 void os_config_write_string(const char* section, const char* key, const char* value, bool use_mod = false);
 const char* os_registry_read_string(const char* section, const char* key, const char* default_value);
 
+// The profile hc2_open.ini alone, whatever the store's mode: user options are kept only there,
+// also in legacy mode. The lookup gives null when the entry is absent; the write sets the entry
+// (null: deletes it) and writes the whole profile back.
+const char* os_config_profile_lookup(const char* section, const char* key);
+void os_config_profile_write(const char* section, const char* key, const char* value);
+
 // The mod settings file in use ("data/..._settings.ini", relative to the preferences folder).
 const ZRK_string& os_config_mod_settings_file();
 

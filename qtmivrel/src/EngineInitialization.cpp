@@ -3,13 +3,9 @@
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/version.h"
-#include "io/spacemouse.h"
 #include "io/timer.h"
 #include "osapi/osapi.h"
-#include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
-
-#include <SDL3/SDL.h>
 
 #include <clocale>
 
@@ -49,12 +45,8 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 
 void shutdownEngine()
 {
-	os_config_close();
-	outwnd_close_log();
-	os_destroy_viewports();
-	spacemouse_release();
-	SDL_hid_exit();
-	SDL_Quit();
+	// Settings store, debug log, viewports, space mouse, HID layer and SDL, in that order.
+	os_platform_shutdown();
 	// The log is closed already; this only resets its state.
 	outwnd_close_log();
 }

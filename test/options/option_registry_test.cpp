@@ -1,3 +1,5 @@
+#include "option_fixture.h"
+
 #include "options/OptionRegistry.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +11,14 @@ namespace {
 using options::OptionRegistry;
 using options::OverrideSource;
 
-class OptionRegistryTest : public ::testing::Test {
+class OptionRegistryTest : public test::OptionFixture {
   protected:
-	void SetUp() override { registry.reset(); }
-	void TearDown() override { registry.reset(); }
-
 	json_int_t intValue(const char* key) const
 	{
 		const auto value = registry.getValueFromConfig(key);
 		EXPECT_TRUE(value && json_is_integer(value.get())) << key;
 		return value ? json_integer_value(value.get()) : -1;
 	}
-
-	OptionRegistry& registry = OptionRegistry::instance();
 };
 
 TEST_F(OptionRegistryTest, FirstOverrideWins)
