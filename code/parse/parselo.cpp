@@ -718,9 +718,7 @@ void restore_parse_position()
 		return;
 	}
 	const Bookmark& top = Bookmarks.back();
-	// The name was at most 255 characters when it was saved.
-	strncpy(Parse_file_name, top.filename.c_str(), PARSE_FILENAME_LENGTH - 1);
-	Parse_file_name[PARSE_FILENAME_LENGTH - 1] = '\0';
+	bounded_strcpy(LOCATION, Parse_file_name, top.filename.c_str());
 	Mp = top.cursor;
 	Parse_warning_count = top.warning_count;
 	Parse_error_count = top.error_count;

@@ -351,7 +351,7 @@ int stuff_string_list(char (*list)[NAME_LENGTH], size_t max_strings)
 				NAME_LENGTH - 1);
 			text.resize(NAME_LENGTH - 1);
 		}
-		strcpy(list[i], text.c_str());
+		bounded_strcpy(LOCATION, list[i], text.c_str());
 	});
 }
 
@@ -464,7 +464,7 @@ int find_key_lookup_or_add(int* index)
 		*index = -1;
 		return Num_cargo;
 	}
-	strcpy(Cargo_names[Num_cargo], name);
+	bounded_strcpy(LOCATION, Cargo_names[Num_cargo], name);
 	*index = Num_cargo++;
 	return Num_cargo;
 }
