@@ -6,6 +6,7 @@
 int gs_current_stack = -1;
 gs_level gs[MAX_GAMESEQ_LEVELS];
 int gameseq_in_transition = 0;
+int Game_mode = 0;
 
 void gameseq_post_event(int event)
 {

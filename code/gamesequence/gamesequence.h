@@ -30,3 +30,8 @@ void gameseq_post_event(int event);
 // The state depth levels below the top (0: the current state); 0 with an empty stack.
 int gameseq_get_state(int depth = 0);
 int gameseq_get_top_index();
+
+// Bits of Game_mode, the flags of how the game runs.
+constexpr int GM_MULTIPLAYER = 1 << 0;
+
+extern int Game_mode;

@@ -4,6 +4,7 @@
 
 ZRK_vector<lcl_language> Lcl_languages;
 int Lcl_current_lang = 0;
+int Lcl_is_polish = 0;
 
 int lcl_get_current_lang_index()
 {

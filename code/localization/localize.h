@@ -24,6 +24,10 @@ struct lcl_language {
 extern ZRK_vector<lcl_language> Lcl_languages;
 extern int Lcl_current_lang;
 
+// 1 while the current language is the built-in Polish language, else 0; it switches off the
+// character conversion of table text.
+extern int Lcl_is_polish;
+
 // Lcl_current_lang when it indexes the list, else 0.
 int lcl_get_current_lang_index();
 
