@@ -723,6 +723,9 @@ bool cfile_is_initialized()
 
 int cfile_init(const char* exe_path)
 {
+	// Scrambled tables inside the packs need the key before anything is read.
+	scramble_key_init();
+
 	if (Cfile_inited) {
 		return 0;
 	}
