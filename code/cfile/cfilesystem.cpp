@@ -6,6 +6,7 @@
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
+#include "utils/encoding.h"
 
 #include <algorithm>
 #include <cerrno>
