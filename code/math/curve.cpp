@@ -8,24 +8,49 @@ ZRK_vector<Curve> Curves;
 
 namespace {
 
-// A curve reached through more references than there are curves has met itself again. The table
-// reader refuses such cycles; this bound also covers curves that code appends, so evaluation
-// always ends. A span whose reference is broken this way is taken as linear.
-bool reference_is_usable(float param1, size_t depth, int* index)
+// The chain of curves an evaluation passed through to get here, innermost first.
+struct curve_path {
+	int index;
+	const curve_path* outer;
+};
+
+bool on_path(const curve_path* path, int index)
+{
+	for (; path != nullptr; path = path->outer) {
+		if (path->index == index) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// The curve a Curve span refers to. The table reader refuses references that lead back to the
+// curve itself, but code may append curves too; a reference that is out of range or would enter a
+// curve already being evaluated is not followed, and its span is taken as linear.
+bool reference_is_usable(float param1, const curve_path* path, int* index)
 {
 	const int referenced = static_cast<int>(param1 + 0.5f);
-	if (referenced < 0 || static_cast<size_t>(referenced) >= Curves.size() || depth > Curves.size()) {
+	if (referenced < 0 || static_cast<size_t>(referenced) >= Curves.size() || on_path(path, referenced)) {
 		return false;
 	}
 	*index = referenced;
 	return true;
 }
 
-float value_at(const Curve& curve, float x, size_t depth);
-float integral_at(const Curve& curve, float x, size_t depth);
+// The index of a curve that lives in Curves, else -1.
+int index_in_curves(const Curve& curve)
+{
+	if (Curves.empty() || &curve < Curves.data() || &curve >= Curves.data() + Curves.size()) {
+		return -1;
+	}
+	return static_cast<int>(&curve - Curves.data());
+}
+
+float value_at(const Curve& curve, float x, const curve_path* path);
+float integral_at(const Curve& curve, float x, const curve_path* path);
 
 // The eased fraction c of a span at t in [0, 1].
-float span_shape(const curve_keyframe& k0, float t, size_t depth)
+float span_shape(const curve_keyframe& k0, float t, const curve_path* path)
 {
 	switch (k0.interp_func) {
 	case CurveInterpFunction::Constant:
@@ -44,10 +69,11 @@ float span_shape(const curve_keyframe& k0, float t, size_t depth)
 		return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
 	case CurveInterpFunction::Curve: {
 		int index;
-		if (!reference_is_usable(k0.param1, depth, &index)) {
+		if (!reference_is_usable(k0.param1, path, &index)) {
 			return t;
 		}
-		return value_at(Curves[index], t, depth + 1);
+		const curve_path inner = {index, path};
+		return value_at(Curves[index], t, &inner);
 	}
 	}
 	dialogs_report_error(LOCATION, "Unrecognized curve function %d", static_cast<int>(k0.interp_func));
@@ -55,7 +81,7 @@ float span_shape(const curve_keyframe& k0, float t, size_t depth)
 }
 
 // The integral of the span's shape from 0 to t; false for an unknown function.
-bool span_shape_integral(const curve_keyframe& k0, float t, size_t depth, float* result)
+bool span_shape_integral(const curve_keyframe& k0, float t, const curve_path* path, float* result)
 {
 	switch (k0.interp_func) {
 	case CurveInterpFunction::Constant:
@@ -82,12 +108,13 @@ bool span_shape_integral(const curve_keyframe& k0, float t, size_t depth, float*
 		return true;
 	case CurveInterpFunction::Curve: {
 		int index;
-		if (!reference_is_usable(k0.param1, depth, &index)) {
+		if (!reference_is_usable(k0.param1, path, &index)) {
 			*result = t * t / 2.0f;
 			return true;
 		}
+		const curve_path inner = {index, path};
 		const Curve& referenced = Curves[index];
-		*result = integral_at(referenced, t, depth + 1) - integral_at(referenced, 0.0f, depth + 1);
+		*result = integral_at(referenced, t, &inner) - integral_at(referenced, 0.0f, &inner);
 		return true;
 	}
 	}
@@ -95,7 +122,7 @@ bool span_shape_integral(const curve_keyframe& k0, float t, size_t depth, float*
 	return false;
 }
 
-float value_at(const Curve& curve, float x, size_t depth)
+float value_at(const Curve& curve, float x, const curve_path* path)
 {
 	const auto& keys = curve.keyframes;
 	if (keys.empty()) {
@@ -112,13 +139,13 @@ float value_at(const Curve& curve, float x, size_t depth)
 				return k0.pos.y;
 			}
 			const float t = (x - k0.pos.x) / (k1.pos.x - k0.pos.x);
-			return k0.pos.y + span_shape(k0, t, depth) * (k1.pos.y - k0.pos.y);
+			return k0.pos.y + span_shape(k0, t, path) * (k1.pos.y - k0.pos.y);
 		}
 	}
 	return keys.back().pos.y;
 }
 
-float integral_at(const Curve& curve, float x, size_t depth)
+float integral_at(const Curve& curve, float x, const curve_path* path)
 {
 	const auto& keys = curve.keyframes;
 	if (keys.empty()) {
@@ -140,7 +167,7 @@ float integral_at(const Curve& curve, float x, size_t depth)
 		if (width > 0.0f) {
 			const float d = (x < k1.pos.x ? x : k1.pos.x) - k0.pos.x;
 			float shape;
-			if (span_shape_integral(k0, d / width, depth, &shape)) {
+			if (span_shape_integral(k0, d / width, path, &shape)) {
 				sum += k0.pos.y * d + (k1.pos.y - k0.pos.y) * width * shape;
 			}
 		}
@@ -209,10 +236,12 @@ int curve_find_index(const char* name)
 
 float curve_get_value(const Curve& curve, float x)
 {
-	return value_at(curve, x, 0);
+	const curve_path root = {index_in_curves(curve), nullptr};
+	return value_at(curve, x, &root);
 }
 
 float curve_get_integral(const Curve& curve, float x)
 {
-	return integral_at(curve, x, 0);
+	const curve_path root = {index_in_curves(curve), nullptr};
+	return integral_at(curve, x, &root);
 }

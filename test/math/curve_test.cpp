@@ -114,15 +114,27 @@ TEST_F(KeyframedCurves, SpansCanFollowAnotherCurve)
 
 TEST_F(KeyframedCurves, ReferenceCyclesAndBadIndicesEndInsteadOfRecursing)
 {
-	// A curve that refers to itself, as a later redefinition could make it: evaluation ends and
-	// gives a finite value.
+	// A curve that refers to itself, as a later redefinition could make it: the reference back
+	// is not followed and the span is linear.
 	const int self = static_cast<int>(Curves.size());
 	add("self", {key(0, 0, CurveInterpFunction::Curve, static_cast<float>(self)), key(1, 1)});
-	const float value = curve_get_value(Curves[self], 0.5f);
-	EXPECT_TRUE(std::isfinite(value));
-	EXPECT_GE(value, 0.0f);
-	EXPECT_LE(value, 1.0f);
-	EXPECT_TRUE(std::isfinite(curve_get_integral(Curves[self], 1.0f)));
+	EXPECT_FLOAT_EQ(curve_get_value(Curves[self], 0.5f), 0.5f);
+	EXPECT_FLOAT_EQ(curve_get_integral(Curves[self], 1.0f), 0.5f);
+
+	// Two curves that refer to each other, with a third one following them: each ends after one
+	// pass round the loop.
+	const int a = static_cast<int>(Curves.size());
+	const int b = a + 1;
+	add("a", {key(0, 0, CurveInterpFunction::Curve, static_cast<float>(b)), key(2, 2)});
+	add("b", {key(0, 0, CurveInterpFunction::Curve, static_cast<float>(a)), key(1, 1)});
+	const int outer = add("outer", {key(0, 0, CurveInterpFunction::Curve, static_cast<float>(a)), key(1, 1)});
+	EXPECT_FLOAT_EQ(curve_get_value(Curves[a], 1.0f), 1.0f);
+	EXPECT_FLOAT_EQ(curve_get_value(Curves[outer], 0.5f), 0.5f);
+	EXPECT_TRUE(std::isfinite(curve_get_integral(Curves[outer], 1.0f)));
+
+	// A copy outside the list is evaluated the same way.
+	const Curve copy = Curves[self];
+	EXPECT_FLOAT_EQ(curve_get_value(copy, 0.25f), 0.25f);
 
 	// A reference past the end of the list reads nothing outside it: the span is linear.
 	const int dangling = add("dangling", {key(0, 0, CurveInterpFunction::Curve, 1000.0f), key(1, 1)});
