@@ -40,6 +40,7 @@ uint32_t modular_curve_seed_salt(size_t input, size_t output)
 
 float modular_curve_no_grabber(size_t input)
 {
+	(void)input; // only the assertion names it
 	HCO_ASSERT_MSG(false, "Modular Curves requested Input %zu which has no grabber!", input);
 	return 1.0f;
 }
