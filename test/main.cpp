@@ -20,6 +20,10 @@ int main(int argc, char** argv)
 	}
 	const std::string preferences = std::string(folder) + "/";
 	setenv("HCO_PREFERENCES_PATH", preferences.c_str(), 1);
+	// The legacy settings store and SDL's own per-user folder stay inside the test's folder too.
+	setenv("HCO_REGISTRY_PATH", (std::string(folder) + "/registry.ini").c_str(), 1);
+	setenv("XDG_DATA_HOME", (std::string(folder) + "/xdg-data").c_str(), 1);
+	setenv("SDL_VIDEODRIVER", "dummy", 1);
 
 	os::dialogs::set_presenter(&test::default_presenter());
 	callstack_init();

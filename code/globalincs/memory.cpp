@@ -16,6 +16,16 @@ void report_string_error(const char* file, int line, int code, size_t size, cons
 		code == HCO_ERANGE ? "ERANGE" : "EINVAL", size, source != nullptr ? source : "(null)");
 }
 
+// A null destination is never written; a null source leaves the destination empty.
+int report_null_argument(const char* file, int line, char* dest, size_t size, const char* source)
+{
+	if (dest != nullptr) {
+		dest[0] = '\0';
+	}
+	report_string_error(file, line, HCO_EINVAL, size, source);
+	return HCO_EINVAL;
+}
+
 void report_out_of_memory()
 {
 	outwnd_log("Memory allocation failed!!!!!!!!!!!!!!!!!!!\n");
@@ -28,14 +38,8 @@ void report_out_of_memory()
 
 int safe_strcpy(const char* file, int line, char* dest, size_t size, const char* source)
 {
-	if (dest == nullptr) {
-		report_string_error(file, line, HCO_EINVAL, size, source);
-		return HCO_EINVAL;
-	}
-	if (source == nullptr) {
-		dest[0] = '\0';
-		report_string_error(file, line, HCO_EINVAL, size, source);
-		return HCO_EINVAL;
+	if (dest == nullptr || source == nullptr) {
+		return report_null_argument(file, line, dest, size, source);
 	}
 
 	for (size_t i = 0; i < size; ++i) {
@@ -54,14 +58,8 @@ int safe_strcpy(const char* file, int line, char* dest, size_t size, const char*
 
 int safe_strncpy(const char* file, int line, char* dest, size_t size, const char* source, size_t count)
 {
-	if (dest == nullptr) {
-		report_string_error(file, line, HCO_EINVAL, size, source);
-		return HCO_EINVAL;
-	}
-	if (source == nullptr) {
-		dest[0] = '\0';
-		report_string_error(file, line, HCO_EINVAL, size, source);
-		return HCO_EINVAL;
+	if (dest == nullptr || source == nullptr) {
+		return report_null_argument(file, line, dest, size, source);
 	}
 	if (count == 0) {
 		dest[0] = '\0';
@@ -91,14 +89,8 @@ int safe_strncpy(const char* file, int line, char* dest, size_t size, const char
 
 int safe_strcat(const char* file, int line, char* dest, size_t size, const char* source)
 {
-	if (dest == nullptr) {
-		report_string_error(file, line, HCO_EINVAL, size, source);
-		return HCO_EINVAL;
-	}
-	if (source == nullptr) {
-		dest[0] = '\0';
-		report_string_error(file, line, HCO_EINVAL, size, source);
-		return HCO_EINVAL;
+	if (dest == nullptr || source == nullptr) {
+		return report_null_argument(file, line, dest, size, source);
 	}
 	if (size == 0) {
 		report_string_error(file, line, HCO_ERANGE, size, source);

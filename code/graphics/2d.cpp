@@ -8,6 +8,7 @@
 screen gr_screen;
 bool gr_initialised = false;
 int Gr_window_mode = static_cast<int>(os::ViewportState::Fullscreen);
+window_size_override gr_window_size_override;
 
 namespace {
 bool Screen_active = true;
@@ -48,6 +49,29 @@ void gr_set_screen_active(bool active)
 bool gr_screen_is_active()
 {
 	return Screen_active;
+}
+
+void gr_screen_resize(int width, int height)
+{
+	gr_screen.max_w = width;
+	gr_screen.max_h = height;
+	gr_screen.offset_x = 0;
+	gr_screen.offset_y = 0;
+	gr_screen.clip_left = 0;
+	gr_screen.clip_top = 0;
+	gr_screen.clip_right = width - 1;
+	gr_screen.clip_bottom = height - 1;
+	gr_screen.aspect = height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+}
+
+void gr_window_to_render_coords(float& x, float& y)
+{
+	const auto& window = gr_window_size_override;
+	if (!window.engaged || window.width == 0 || window.height == 0) {
+		return;
+	}
+	x *= static_cast<float>(gr_screen.max_w) / static_cast<float>(window.width);
+	y *= static_cast<float>(gr_screen.max_h) / static_cast<float>(window.height);
 }
 
 namespace {

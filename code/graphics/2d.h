@@ -9,6 +9,13 @@ enum class GraphicsAPI : ubyte { None = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
 struct screen {
 	int max_w = 0;
 	int max_h = 0;
+	int clip_left = 0;
+	int clip_top = 0;
+	int clip_right = 0;
+	int clip_bottom = 0;
+	int offset_x = 0;
+	int offset_y = 0;
+	float aspect = 1.0f;
 	GraphicsAPI mode = GraphicsAPI::None;
 };
 
@@ -19,6 +26,20 @@ extern bool gr_initialised;
 
 // The window-mode user option ("Graphics.WindowMode"), an os::ViewportState value.
 extern int Gr_window_mode;
+
+// The output window's pixel size when it differs from the screen (render) size.
+struct window_size_override {
+	bool engaged = false;
+	ushort width = 0;
+	ushort height = 0;
+};
+extern window_size_override gr_window_size_override;
+
+// Gives the screen record a new window size.
+void gr_screen_resize(int width, int height);
+
+// Scales a window position to render coordinates while the window and screen sizes differ.
+void gr_window_to_render_coords(float& x, float& y);
 
 // Whether the program's window is a window rather than exclusive full screen.
 bool gr_is_windowed();

@@ -58,7 +58,7 @@ int32_t ui_now()
 }
 
 // " Never" or "n invalid", completing "a%s timestamp".
-const char* misuse_text(int32_t value)
+[[maybe_unused]] const char* misuse_text(int32_t value)
 {
 	return value == -1 ? "n invalid" : " Never";
 }

@@ -131,6 +131,22 @@ ZRK_string format_message(const char* format, va_list args)
 	return message;
 }
 
+// The Exit / Continue / Debug box of warnings and script errors; only Exit ends the program.
+void ask_to_continue(os::dialogs::BoxType type, const char* title, const ZRK_string& box_text)
+{
+	gr_set_screen_active(false);
+	const int pressed = show_box(type, title, box_text,
+		{{WARNING_EXIT, "Exit", true, false}, {WARNING_CONTINUE, "Continue", false, true}, {BUTTON_DEBUG, "Debug", false, false}},
+		WARNING_CONTINUE);
+	if (pressed == WARNING_EXIT) {
+		exit_now();
+	}
+	if (pressed == BUTTON_DEBUG) {
+		Int3(LOCATION);
+	}
+	gr_set_screen_active(true);
+}
+
 void report_warning(const char* file, int line, const ZRK_string& message)
 {
 	outwnd_log("WARNING: \"%s\" at %s:%d\n", message.c_str(), dialogs_file_part(file), line);
@@ -147,17 +163,7 @@ void report_warning(const char* file, int line, const ZRK_string& message)
 
 	const ZRK_string box_text = trimmed(text + "\n") + CLIPBOARD_NOTE + DEBUG_NOTE;
 
-	gr_set_screen_active(false);
-	const int pressed = show_box(os::dialogs::BoxType::Warning, "Warning!", box_text,
-		{{WARNING_EXIT, "Exit", true, false}, {WARNING_CONTINUE, "Continue", false, true}, {BUTTON_DEBUG, "Debug", false, false}},
-		WARNING_CONTINUE);
-	if (pressed == WARNING_EXIT) {
-		exit_now();
-	}
-	if (pressed == BUTTON_DEBUG) {
-		Int3(LOCATION);
-	}
-	gr_set_screen_active(true);
+	ask_to_continue(os::dialogs::BoxType::Warning, "Warning!", box_text);
 }
 
 // Release builds only count these warnings; the fast-debug build reports them fully.
@@ -411,17 +417,7 @@ void dialogs_report_lua_error(lua_State* L, const char* format, ...)
 	dialogs_set_clipboard_text(text.c_str());
 	const ZRK_string box_text = trimmed(text) + "\n" + CLIPBOARD_NOTE;
 
-	gr_set_screen_active(false);
-	const int pressed = show_box(os::dialogs::BoxType::Error, "Error!", box_text,
-		{{WARNING_EXIT, "Exit", true, false}, {WARNING_CONTINUE, "Continue", false, true}, {BUTTON_DEBUG, "Debug", false, false}},
-		WARNING_CONTINUE);
-	if (pressed == WARNING_EXIT) {
-		exit_now();
-	}
-	if (pressed == BUTTON_DEBUG) {
-		Int3(LOCATION);
-	}
-	gr_set_screen_active(true);
+	ask_to_continue(os::dialogs::BoxType::Error, "Error!", box_text);
 }
 
 void Int3(const char* file, int line)

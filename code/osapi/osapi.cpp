@@ -1,11 +1,21 @@
 #include "osapi/osapi.h"
 
+#include "cmdline/cmdline.h"
+#include "io/spacemouse.h"
 #include "osapi/dialogs.h"
+#include "osapi/osregistry.h"
+#include "osapi/outwnd.h"
+
+#include "registry/registry.h"
 
 #include <SDL3/SDL.h>
 #include <utf8cpp/utf8.h>
 
+#include <sched.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -29,10 +39,52 @@ bool Legacy_decided = false;
 bool Legacy_mode = false;
 const char* Legacy_reason = "";
 
+// 0 when the file cannot be read.
+time_t modification_time(const ZRK_string& native_path)
+{
+	struct stat info {};
+	if (stat(native_path.c_str(), &info) != 0) {
+		return 0;
+	}
+	return info.st_mtime;
+}
+
 ZRK_string to_engine_separators(ZRK_string path)
 {
 	std::replace(path.begin(), path.end(), '/', '\\');
 	return path;
+}
+
+// Keeps the process on the processors of the stored mask ("ProcessorAffinity", default 2: the
+// second processor), when the machine has more than one.
+void apply_processor_affinity()
+{
+	cpu_set_t current;
+	CPU_ZERO(&current);
+	if (sched_getaffinity(0, sizeof(current), &current) != 0) {
+		return;
+	}
+	uint64_t mask = 0;
+	for (int cpu = 0; cpu < 64; ++cpu) {
+		if (CPU_ISSET(cpu, &current)) {
+			mask |= uint64_t(1) << cpu;
+		}
+	}
+	if (mask < 3) {
+		return;
+	}
+	const uint32_t wanted = os_config_read_uint(nullptr, "ProcessorAffinity", 2);
+	if (wanted == 0) {
+		return;
+	}
+	cpu_set_t chosen;
+	CPU_ZERO(&chosen);
+	for (int cpu = 0; cpu < 32; ++cpu) {
+		if (wanted & (1u << cpu)) {
+			CPU_SET(cpu, &chosen);
+		}
+	}
+	sched_setaffinity(0, sizeof(chosen), &chosen);
 }
 
 } // namespace
@@ -169,13 +221,51 @@ bool os_is_legacy_mode()
 		return Legacy_mode;
 	}
 
-	// No old configuration exists on a platform without the registry.
-	std::error_code ec;
-	const bool new_exists =
-		std::filesystem::exists(os_native_path(os_preferences_path() + "hc2_open.ini"), ec);
-	Legacy_mode = false;
-	Legacy_reason = new_exists ? "Legacy mode disabled since the old config does not exist while the new config exists."
-							   : "Legacy mode disabled since no existing config was detected.";
+	const ZRK_string& preferences = os_preferences_path();
+
+	// The new configuration exists when its settings file can be opened for update without creating it.
+	time_t new_time = 0;
+	bool new_exists = false;
+	const ZRK_string ini_path = os_native_path(preferences + "hc2_open.ini");
+	if (FILE* ini = fopen(ini_path.c_str(), "r+")) {
+		fclose(ini);
+		new_exists = true;
+		new_time = modification_time(ini_path);
+	}
+	new_time = std::max(new_time, modification_time(os_native_path(preferences + "data\\cmdline_hco.cfg")));
+
+	bool old_exists = false;
+	time_t old_time = 0;
+	for (const bool per_user : {false, true}) {
+		ZRK_string key;
+		const registry_root root = registry_key_path(key, nullptr, per_user);
+		const auto written = compat::registry::key_last_write(
+			root == registry_root::Users ? compat::registry::Root::Users : compat::registry::Root::LocalMachine, key);
+		if (written) {
+			old_exists = true;
+			old_time = std::max(old_time, *written);
+		}
+	}
+	old_time = std::max(old_time, modification_time(os_native_path(".\\data\\cmdline_hco.cfg")));
+
+	Legacy_mode = old_exists && (!new_exists || new_time < old_time);
+	if (old_exists && !new_exists) {
+		Legacy_reason = "Legacy mode enabled since the old config exists while the new config does not exist.";
+	} else if (old_exists && new_exists) {
+		Legacy_reason = Legacy_mode
+			? "Legacy mode enabled since the old config location was used more recently than the new location."
+			: "Legacy mode disabled since the new config location was used more recently than the old location.";
+	} else if (new_exists) {
+		Legacy_reason = "Legacy mode disabled since the old config does not exist while the new config exists.";
+	} else {
+		Legacy_reason = "Legacy mode disabled since no existing config was detected.";
+	}
+
+	if (Legacy_mode) {
+		printf("HCO is running in legacy config mode. Please either update your launcher or copy the configuration "
+			   "and pilot files to '%s' for better future compatibility.\n",
+			preferences.c_str());
+	}
 	return Legacy_mode;
 }
 
@@ -209,4 +299,47 @@ void os_reset_preferences()
 	Legacy_decided = false;
 	Legacy_mode = false;
 	Legacy_reason = "";
+}
+
+void os_register_platform_listeners();
+
+void os_platform_init()
+{
+	os_config_init(nullptr, "Halcyra2");
+
+	const int linked = hco_sdl3::GetVersion();
+	const int compiled = SDL3_COMPILED_VERSION;
+	outwnd_log("  Initializing SDL %d.%d.%d (compiled with %d.%d.%d)...\n", linked / 1000000, linked / 1000 % 1000,
+		linked % 1000, compiled / 1000000, compiled / 1000 % 1000, compiled % 1000);
+
+	SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
+	SDL_SetLogOutputFunction(os_sdl_log_output, nullptr);
+
+	if (SDL_hid_init() != 0) {
+		outwnd_log("Couldn't init SDL HIDAPI (space mouse may be unavailable): %s\n", SDL_GetError());
+	}
+
+	if (!SDL_Init(SDL_INIT_EVENTS)) {
+		fprintf(stderr, "Couldn't init SDL: %s", SDL_GetError());
+		outwnd_log("Couldn't init SDL: %s\n", SDL_GetError());
+		exit(1);
+	}
+
+	if (Cmdline_set_cpu_affinity) {
+		apply_processor_affinity();
+	}
+
+	os_register_platform_listeners();
+	// Windows delivers the voice-recognition notification through a message hook; there is no
+	// such message here, so no hook is installed.
+}
+
+void os_platform_shutdown()
+{
+	os_config_close();
+	outwnd_close_log();
+	os_destroy_viewports();
+	spacemouse_release();
+	SDL_hid_exit();
+	SDL_Quit();
 }

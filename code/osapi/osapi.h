@@ -4,7 +4,11 @@
 
 #include "globalincs/types.h"
 
+#include <cstdint>
+#include <functional>
+
 struct SDL_Window;
+union SDL_Event;
 
 namespace os {
 
@@ -28,6 +32,33 @@ class Viewport {
 };
 
 } // namespace os
+
+// Starts the settings store and SDL's event layer and registers the window and quit listeners;
+// a failure to start SDL ends the process with status 1.
+void os_platform_init();
+void os_platform_shutdown();
+
+// Handles the events that came up since the last call: deferred ones first, then SDL's queue.
+void os_event_pump();
+// Hands one event to its listeners (or to the debug overlay while it has the input).
+void os_dispatch_event(const SDL_Event& event);
+
+// A listener returns true when it handled the event; the next listeners of the type are then skipped.
+using os_event_listener = std::function<bool(const SDL_Event&)>;
+// Listeners of one event type run in ascending priority. Returns the listener's id (never reused).
+uint64_t os_add_event_listener(uint32_t event_type, int32_t priority, const os_event_listener& listener);
+bool os_remove_event_listener(uint64_t id);
+
+// Events dispatched at the start of the next pump; callers may remove entries.
+ZRK_vector<SDL_Event>& os_deferred_events();
+
+// Whether the event concerns that window (events that belong to no window concern every window).
+bool os_event_is_for_window(const SDL_Event& event, SDL_Window* window);
+bool os_has_focus();
+void os_wait_ms(int milliseconds);
+
+// SDL's log output, routed into the debug log.
+void os_sdl_log_output(void* userdata, int category, int priority, const char* message);
 
 // Takes ownership of a viewport and returns it.
 os::Viewport* os_register_viewport(std::unique_ptr<os::Viewport>&& viewport);

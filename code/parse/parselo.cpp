@@ -1,6 +1,730 @@
 #include "parse/parselo.h"
 
+#include "def_files/def_files.h"
+#include "globalincs/memory.h"
+#include "globalincs/systemvars.h"
+#include "localization/localize.h"
+#include "mod_table/mod_table.h"
+#include "osapi/dialogs.h"
+#include "osapi/outwnd.h"
+#include "parse/parselo_internal.h"
+#include "utils/encoding.h"
+#include "utils/unicode.h"
+
+#include <utf8cpp/utf8.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+char* Parse_text = nullptr;
+char* Parse_raw_text = nullptr;
+size_t Parse_text_capacity = 0;
+char* Mp = nullptr;
+char Parse_file_name[PARSE_FILENAME_LENGTH] = "";
+int Parse_warning_count = 0;
+int Parse_error_count = 0;
+const char* Last_token_found = nullptr;
+char* Parse_text_start = nullptr;
+
+bool Parsing_modular_table = false;
+
+ZRK_map<ZRK_string, ZRK_string> Retail_table_digests;
+
+// Only the repair whose exact line is known is listed; the other faulty lines of the retail
+// translation tables are not carried by this project.
+ZRK_vector<table_line_repair> Table_line_repairs = {
+	// An id that appears twice in the French table; the second one becomes the missing 1336.
+	{"1337, \"(fr)Loading\"\n", {{3, 3, '6'}}},
+};
+
+namespace {
+
+struct Bookmark {
+	ZRK_string filename;
+	char* cursor;
+	int warning_count;
+	int error_count;
+	char* text_start;
+};
+
+ZRK_vector<Bookmark> Bookmarks;
+bool Parse_buffers_release_registered = false;
+
+void release_parse_buffers()
+{
+	HCO_ASSERT(Bookmarks.empty());
+	free(Parse_text);
+	free(Parse_raw_text);
+	Parse_text = nullptr;
+	Parse_raw_text = nullptr;
+	Parse_text_capacity = 0;
+	Mp = nullptr;
+	Parse_text_start = nullptr;
+	Parse_file_name[0] = '\0';
+}
+
+char* allocate_parse_buffer(size_t size)
+{
+	auto* buffer = static_cast<char*>(malloc(size));
+	if (buffer == nullptr) {
+		dialogs_report_error(LOCATION, "Unable to allocate enough memory for Parse_text!  Aborting...\n");
+	}
+	return buffer;
+}
+
+// Grows both engine buffers to `size` bytes, keeping the raw text; used when the processed text
+// needs more room than the raw text it comes from.
+void grow_parse_buffers_keeping_raw(size_t size)
+{
+	char* raw = allocate_parse_buffer(size);
+	char* text = allocate_parse_buffer(size);
+	if (raw == nullptr || text == nullptr) {
+		free(raw);
+		free(text);
+		return;
+	}
+	memset(raw, 0, size);
+	memset(text, 0, size);
+	memcpy(raw, Parse_raw_text, Parse_text_capacity);
+	free(Parse_raw_text);
+	free(Parse_text);
+	Parse_raw_text = raw;
+	Parse_text = text;
+	Parse_text_capacity = size;
+}
+
+// ---- processed text ----
+
+enum class LineEnd { None, CRLF, LF, CR };
+
+// The block-comment and quote state, carried from line to line.
+struct CommentState {
+	bool in_quote = false;
+	bool slash_block = false;
+	bool bang_block = false;
+};
+
+// Windows-1252 characters that also exist in code page 437, which the game's bitmap fonts use:
+// each entry is the cp437 byte for a Windows-1252 byte, 0 where there is none.
+struct Cp437Table {
+	ubyte map[256] = {};
+	Cp437Table()
+	{
+		const ubyte pairs[][2] = {
+			{0xC7, 0x80}, {0xFC, 0x81}, {0xE9, 0x82}, {0xE2, 0x83}, {0xE4, 0x84}, {0xE0, 0x85}, {0xE5, 0x86},
+			{0xE7, 0x87}, {0xEA, 0x88}, {0xEB, 0x89}, {0xE8, 0x8A}, {0xEF, 0x8B}, {0xEE, 0x8C}, {0xEC, 0x8D},
+			{0xC4, 0x8E}, {0xC5, 0x8F}, {0xC9, 0x90}, {0xE6, 0x91}, {0xC6, 0x92}, {0xF4, 0x93}, {0xF6, 0x94},
+			{0xF2, 0x95}, {0xFB, 0x96}, {0xF9, 0x97}, {0xFF, 0x98}, {0xD6, 0x99}, {0xDC, 0x9A}, {0xA2, 0x9B},
+			{0xA3, 0x9C}, {0xA5, 0x9D}, {0x83, 0x9F}, {0xE1, 0xA0}, {0xED, 0xA1}, {0xF3, 0xA2}, {0xFA, 0xA3},
+			{0xF1, 0xA4}, {0xD1, 0xA5}, {0xAA, 0xA6}, {0xBA, 0xA7}, {0xBF, 0xA8}, {0xAC, 0xAA}, {0xBD, 0xAB},
+			{0xBC, 0xAC}, {0xA1, 0xAD}, {0xAB, 0xAE}, {0xBB, 0xAF}, {0xDF, 0xE1}, {0xB5, 0xE6}, {0xB1, 0xF1},
+			{0xF7, 0xF6}, {0xB0, 0xF8}, {0xB7, 0xFA}, {0xB2, 0xFD}, {0xA0, 0xFF},
+		};
+		for (const auto& pair : pairs) {
+			map[pair[0]] = pair[1];
+		}
+	}
+};
+
+const Cp437Table& cp437_table()
+{
+	static const Cp437Table table;
+	return table;
+}
+
+// The processed text being written, never past its capacity (the terminator always fits).
+struct TextWriter {
+	char* out;
+	char* limit;
+	// How many 'ß' may still become "ss" without crowding out the rest of the text.
+	size_t expansions;
+
+	size_t room() const { return static_cast<size_t>(limit - out); }
+	void put(char c)
+	{
+		if (out < limit) {
+			*out++ = c;
+		}
+	}
+};
+
+// Removes comments from the line in place; returns its new length. Version comments keep or drop
+// the rest of the line by the engine's version.
+size_t strip_comments(char* line, CommentState& state)
+{
+	char* scan = line;
+	char* out = line;
+	while (*scan != '\0' && *scan != '\n') {
+		if (!state.in_quote) {
+			if (scan[0] == '/' && scan[1] == '*') {
+				if (!state.bang_block) {
+					state.slash_block = true;
+				}
+			} else if (scan[0] == '!' && scan[1] == '*') {
+				if (!state.slash_block) {
+					state.bang_block = true;
+				}
+			} else if (scan[0] == '*' && scan[1] == '/' && state.slash_block) {
+				state.slash_block = false;
+				scan += 2;
+				continue;
+			} else if (scan[0] == '*' && scan[1] == '!' && state.bang_block) {
+				state.bang_block = false;
+				scan += 2;
+				continue;
+			} else if (*scan == ';') {
+				bool keep_rest = true;
+				size_t length = 0;
+				if (match_version_comment(scan, keep_rest, length)) {
+					if (!keep_rest) {
+						break;
+					}
+					scan += length;
+					continue;
+				}
+				break;
+			}
+		}
+
+		if (*scan == '"') {
+			state.in_quote = !state.in_quote;
+		}
+		if (!state.slash_block && !state.bang_block) {
+			*out++ = *scan;
+		}
+		++scan;
+	}
+
+	// Every line of the file keeps its line end; a piece without one stays without, unless
+	// something was taken out of it.
+	if (out != scan || *scan != '\0') {
+		*out++ = '\n';
+	}
+	*out = '\0';
+	return static_cast<size_t>(out - line);
+}
+
+void append_line(TextWriter& writer, const char* line, size_t length)
+{
+	if (Unicode_text_mode || Mivrel_running) {
+		const size_t count = std::min(length, writer.room());
+		memcpy(writer.out, line, count);
+		writer.out += count;
+		return;
+	}
+
+	// The game's bitmap fonts use code page 437 and have no 'ß'.
+	const Cp437Table& table = cp437_table();
+	for (size_t i = 0; i < length; ++i) {
+		const auto byte = static_cast<ubyte>(line[i]);
+		if (byte == 0xDF && writer.expansions > 0) {
+			--writer.expansions;
+			writer.put('s');
+			writer.put('s');
+		} else if (byte == 0xDF || (!Lcl_is_polish && table.map[byte] != 0)) {
+			// Without room for "ss" (a caller's buffer) the 'ß' of code page 437 stands in.
+			writer.put(static_cast<char>(table.map[byte]));
+		} else {
+			writer.put(static_cast<char>(byte));
+		}
+	}
+}
+
+struct PreparedRepair {
+	ZRK_string line;
+	const table_line_repair* repair;
+};
+
+ZRK_vector<PreparedRepair> prepare_repairs()
+{
+	ZRK_vector<PreparedRepair> prepared;
+	for (const auto& repair : Table_line_repairs) {
+		ZRK_string line = repair.line;
+		if (Unicode_text_mode && !unicode_convert_encoding(line, repair.line.c_str(), Encoding::ISO_8859_1, Encoding::UTF8)) {
+			line.clear();
+		}
+		prepared.push_back({line, &repair});
+	}
+	return prepared;
+}
+
+// Applies the repair of a known faulty line; returns the line's new length.
+size_t repair_line(char* line, size_t length, const ZRK_vector<PreparedRepair>& repairs)
+{
+	for (const auto& prepared : repairs) {
+		if (prepared.line.empty() || prepared.line.size() != length ||
+			memcmp(prepared.line.data(), line, length) != 0) {
+			continue;
+		}
+		// From the last offset back, so that a deletion does not move the edits before it.
+		ZRK_vector<table_line_edit> edits = prepared.repair->edits;
+		const auto offset_of = [](const table_line_edit& e) { return Unicode_text_mode ? e.offset_utf8 : e.offset; };
+		std::sort(edits.begin(), edits.end(),
+			[&](const table_line_edit& a, const table_line_edit& b) { return offset_of(a) > offset_of(b); });
+		for (const auto& edit : edits) {
+			const size_t offset = offset_of(edit);
+			if (offset >= length) {
+				continue;
+			}
+			if (edit.replacement == '\0') {
+				memmove(line + offset, line + offset + 1, length - offset);
+				--length;
+			} else {
+				line[offset] = edit.replacement;
+			}
+		}
+		break;
+	}
+	return length;
+}
+
+// Reads one number of a version comment: white space, an optional sign, then decimal, hexadecimal
+// after "0x" or octal after a leading 0.
+bool read_version_number(const char*& text, int& value)
+{
+	char* end = nullptr;
+	errno = 0;
+	const long number = strtol(text, &end, 0);
+	if (end == text) {
+		return false;
+	}
+	if (number > INT_MAX) {
+		value = INT_MAX;
+	} else if (number < INT_MIN) {
+		value = INT_MIN;
+	} else {
+		value = static_cast<int>(number);
+	}
+	text = end;
+	return true;
+}
+
+} // namespace
+
+bool match_version_comment(const char* text, bool& keep_rest_of_line, size_t& length)
+{
+	static const char PREFIX[] = ";;HCO ";
+	constexpr size_t PREFIX_LENGTH = sizeof(PREFIX) - 1;
+	if (strncasecmp(text, PREFIX, PREFIX_LENGTH) != 0) {
+		return false;
+	}
+
+	// The letters must be upper case; up to four numbers joined by points.
+	if (strncmp(text, PREFIX, PREFIX_LENGTH) != 0) {
+		return false;
+	}
+	int parts[4] = {0, 0, 0, 0};
+	int count = 0;
+	const char* position = text + PREFIX_LENGTH;
+	while (count < 4) {
+		if (count > 0) {
+			if (*position != '.') {
+				break;
+			}
+			const char* after_point = position + 1;
+			int value = 0;
+			if (!read_version_number(after_point, value)) {
+				break;
+			}
+			parts[count++] = value;
+			position = after_point;
+		} else {
+			if (!read_version_number(position, parts[0])) {
+				break;
+			}
+			count = 1;
+		}
+	}
+	if (count == 0) {
+		return false;
+	}
+
+	const char* close = strchr(text + PREFIX_LENGTH, ';');
+	if (close == nullptr || close[1] != ';') {
+		return false;
+	}
+	length = static_cast<size_t>(close + 2 - text);
+
+	const game_version engine = version_current();
+	const int engine_parts[4] = {engine.major, engine.minor, engine.build, engine.revision};
+	keep_rest_of_line = true;
+	for (int i = 0; i < count; ++i) {
+		if (parts[i] != engine_parts[i]) {
+			keep_rest_of_line = parts[i] < engine_parts[i];
+			break;
+		}
+	}
+	return true;
+}
+
+void reserve_parse_buffers(size_t size)
+{
+	HCO_ASSERT(size > 0);
+	if (size + 1 <= Parse_text_capacity) {
+		memset(Parse_text, 0, Parse_text_capacity);
+		memset(Parse_raw_text, 0, Parse_text_capacity);
+		return;
+	}
+
+	if (!Parse_buffers_release_registered) {
+		std::atexit(release_parse_buffers);
+		Parse_buffers_release_registered = true;
+	}
+	free(Parse_text);
+	free(Parse_raw_text);
+	Parse_text = nullptr;
+	Parse_raw_text = nullptr;
+	Parse_text_capacity = 0;
+
+	Parse_text = allocate_parse_buffer(size + 1);
+	Parse_raw_text = allocate_parse_buffer(size + 1);
+	if (Parse_text == nullptr || Parse_raw_text == nullptr) {
+		free(Parse_text);
+		free(Parse_raw_text);
+		Parse_text = nullptr;
+		Parse_raw_text = nullptr;
+		return;
+	}
+	memset(Parse_text, 0, size + 1);
+	memset(Parse_raw_text, 0, size + 1);
+	Parse_text_capacity = size + 1;
+}
+
+void build_processed_text(char* processed_text, const char* raw_text)
+{
+	if (processed_text == nullptr) {
+		processed_text = Parse_text;
+	}
+	if (raw_text == nullptr) {
+		raw_text = Parse_raw_text;
+	}
+	HCO_ASSERT(processed_text != NULL);
+	HCO_ASSERT(raw_text != NULL);
+	if (processed_text == nullptr || raw_text == nullptr) {
+		return;
+	}
+
+	size_t remaining = strlen(raw_text);
+
+	// The processed text is never longer than the raw text, except in the game without Unicode
+	// text mode, where each 'ß' becomes "ss": the engine buffers grow for that. A caller's buffer
+	// holds the raw text's length and its terminator.
+	const bool game_conversion = !Unicode_text_mode && !Mivrel_running;
+	size_t capacity = remaining + 1;
+	size_t expansions = 0;
+	if (processed_text == Parse_text) {
+		const size_t growth =
+			game_conversion ? static_cast<size_t>(std::count(raw_text, raw_text + remaining, '\xDF')) : 0;
+		if (remaining + growth + 1 > Parse_text_capacity) {
+			const bool raw_is_engine = raw_text == Parse_raw_text;
+			grow_parse_buffers_keeping_raw(remaining + growth + 1);
+			processed_text = Parse_text;
+			if (raw_is_engine) {
+				raw_text = Parse_raw_text;
+			}
+		}
+		capacity = Parse_text_capacity;
+		expansions = capacity > remaining + 1 ? capacity - 1 - remaining : 0;
+	}
+	TextWriter writer{processed_text, processed_text + capacity - 1, expansions};
+
+	const ZRK_vector<PreparedRepair> repairs = prepare_repairs();
+	char line[PARSE_BUF_SIZE];
+	const char* source = raw_text;
+	int line_number = 1;
+	LineEnd file_line_end = LineEnd::None;
+	bool line_end_warned = false;
+	CommentState comments;
+
+	while (remaining > 0) {
+		size_t stored = 0;
+		size_t consumed = 0;
+		while (consumed < remaining) {
+			// A full line buffer cuts the line; whatever follows starts the next piece.
+			if (stored == PARSE_BUF_SIZE - 1) {
+				break;
+			}
+			const auto c = static_cast<ubyte>(source[consumed]);
+			if (c == 0x00 || c == 0xFF) {
+				++consumed;
+				break;
+			}
+			if (c == '\r' || c == '\n') {
+				LineEnd style = LineEnd::LF;
+				if (c == '\r' && consumed + 1 < remaining && source[consumed + 1] == '\n') {
+					style = LineEnd::CRLF;
+					consumed += 2;
+				} else {
+					style = c == '\r' ? LineEnd::CR : LineEnd::LF;
+					++consumed;
+				}
+				line[stored++] = '\n';
+				if (file_line_end == LineEnd::None) {
+					file_line_end = style;
+				} else if (style != file_line_end && !line_end_warned) {
+					line_end_warned = true;
+					dialogs_report_warning(LOCATION,
+						"In %s, an inconsistent line ending was detected on line %d.  Please check the file for line "
+						"ending errors.",
+						Parse_file_name, line_number);
+				}
+				break;
+			}
+			line[stored++] = static_cast<char>(c);
+			++consumed;
+		}
+		if (consumed == 0) {
+			break;
+		}
+		source += consumed;
+		remaining -= consumed;
+		++line_number;
+
+		line[stored] = '\0';
+		stored = repair_line(line, stored, repairs);
+		line[stored] = '\0';
+		const size_t length = strip_comments(line, comments);
+		append_line(writer, line, length);
+	}
+
+	*writer.out = '\0';
+}
+
+void load_table_bytes(const char* filename, int path_type, char* raw_text)
+{
+	CFILE* file = cfopen(LOCATION, filename, "rb", path_type, false, CF_LOCATION_ANY);
+	if (file == nullptr) {
+		outwnd_log_category("Error", "Wokka!  Error opening file (%s)!\n", filename);
+		throw parse::FileOpenException("Failed to open file");
+	}
+	// Closed on every way out, the throwing ones included.
+	struct FileCloser {
+		CFILE* file;
+		~FileCloser() { cfclose(file); }
+	} closer{file};
+
+	const int file_length = cfilelength(file);
+	if (file_length <= 0) {
+		outwnd_log_category("Error", "Oh noes!!  File is empty! (%s)!\n", filename);
+		throw parse::ParseException("File is empty");
+	}
+
+	const bool own_buffer = raw_text != nullptr;
+	if (!own_buffer) {
+		reserve_parse_buffers(static_cast<size_t>(file_length) + 1);
+		raw_text = Parse_raw_text;
+		if (raw_text == nullptr) {
+			return;
+		}
+	}
+	// A caller's buffer holds the file's size and a terminator.
+	int capacity = file_length;
+
+	const int first_count = cfread(raw_text, 1, file_length < 10 ? file_length : 10, file);
+	const bool scrambled = is_scrambled(raw_text, first_count > 0 ? static_cast<size_t>(first_count) : 0);
+	if (scrambled && !own_buffer) {
+		// Seven-bit text is longer than its scrambled form.
+		const int bound = unscrambled_length_bound(file_length);
+		if (static_cast<size_t>(bound) + 1 > Parse_text_capacity) {
+			reserve_parse_buffers(static_cast<size_t>(bound) + 1);
+			raw_text = Parse_raw_text;
+			if (raw_text == nullptr) {
+				return;
+			}
+		}
+	}
+	if (!own_buffer) {
+		capacity = static_cast<int>(Parse_text_capacity) - 1;
+	}
+
+	cfseek(file, 0, 0);
+	int length = check_encoding_and_skip_bom(file, filename);
+	if (length < 0) {
+		length = 0;
+	}
+
+	if (scrambled) {
+		// The file system's start-up derives the key too; whichever comes first does it.
+		scramble_key_init();
+		auto* scrambled_text = static_cast<ubyte*>(malloc(static_cast<size_t>(length) + 1));
+		HCO_ASSERT(scrambled_text);
+		if (scrambled_text == nullptr) {
+			raw_text[0] = '\0';
+			return;
+		}
+		const int read = cfread(scrambled_text, 1, length, file);
+		int plain_length = 0;
+		unscramble(scrambled_text, read > 0 ? read : 0, raw_text, capacity, &plain_length);
+		length = plain_length;
+		free(scrambled_text);
+	} else {
+		const int read = cfread(raw_text, 1, length, file);
+		length = read > 0 ? read : 0;
+	}
+	raw_text[length] = '\0';
+
+	parse_check_raw_text_encoding(filename, raw_text, static_cast<size_t>(length), own_buffer);
+}
+
+void read_file_text(const char* filename, int path_type, char* processed_text, char* raw_text)
+{
+	HCO_ASSERT_MSG(filename, "Filename must not be null!");
+	if (filename == nullptr) {
+		throw parse::FileOpenException("Filename must not be null!");
+	}
+	bounded_strcpy(LOCATION, Parse_file_name, filename);
+
+	if (!Bookmarks.empty() && (processed_text == nullptr || raw_text == nullptr)) {
+		dialogs_report_error(LOCATION, "ERROR: Neither processed_text nor raw_text may be NULL when parsing is paused!!\n");
+		// Reading into the engine buffers would pull the suspended text out from under its cursor.
+		return;
+	}
+
+	load_table_bytes(filename, path_type, raw_text);
+	build_processed_text(processed_text != nullptr ? processed_text : Parse_text,
+		raw_text != nullptr ? raw_text : Parse_raw_text);
+}
+
+int parse_modular_table(const char* name_check, void (*parse_callback)(const char* filename), int path_type, int sort)
+{
+	HCO_ASSERT_MSG((name_check != nullptr) && (parse_callback != nullptr) && ((*name_check) == '*'),
+		"parse_modular_table() called with invalid arguments; get a coder!\n");
+	if (name_check == nullptr || parse_callback == nullptr || *name_check != '*') {
+		return 0;
+	}
+
+	ZRK_vector<ZRK_string> names;
+	cf_get_file_list(names, path_type, name_check, sort, nullptr, CF_LOCATION_ANY);
+
+	struct FlagGuard {
+		FlagGuard() { Parsing_modular_table = true; }
+		~FlagGuard() { Parsing_modular_table = false; }
+	} guard;
+
+	const char* extension = strrchr(name_check, '.');
+	for (ZRK_string name : names) {
+		if (extension != nullptr) {
+			name += extension;
+		}
+		outwnd_log("TBM  =>  Starting parse of '%s' ...\n", name.c_str());
+		parse_callback(name.c_str());
+	}
+	return static_cast<int>(names.size());
+}
+
+void read_default_file_text(const default_file& file)
+{
+	if (!Bookmarks.empty()) {
+		dialogs_report_error(LOCATION, "ERROR: Neither \"processed_text\" nor \"raw_text\" may be NULL when parsing is paused!!\n");
+		return;
+	}
+
+	const ZRK_string name = ZRK_string("internal default file ") + (file.filename != nullptr ? file.filename : "");
+	bounded_strcpy(LOCATION, Parse_file_name, name.c_str());
+
+	const auto size = static_cast<size_t>(file.size);
+	if (file.contents != Parse_raw_text || size + 1 > Parse_text_capacity) {
+		reserve_parse_buffers(size + 1);
+		if (Parse_raw_text == nullptr) {
+			return;
+		}
+		if (size > 0) {
+			memcpy(Parse_raw_text, file.contents, size);
+		}
+	}
+	Parse_raw_text[size] = '\0';
+	build_processed_text(Parse_text, Parse_raw_text);
+}
+
+void parse_check_raw_text_encoding(const char* filename, const char* raw_text, size_t length, bool own_buffer)
+{
+	if (!Unicode_text_mode) {
+		return;
+	}
+	const char* invalid = utf8::find_invalid(raw_text, raw_text + length);
+	if (invalid == raw_text + length) {
+		return;
+	}
+
+	if (own_buffer || !guess_latin1_encoding(raw_text, length)) {
+		dialogs_report_warning(LOCATION,
+			"Found invalid UTF-8 encoding in file %s at position %td!\nThis may cause parsing errors and should be fixed!",
+			filename, invalid - raw_text);
+		return;
+	}
+
+	static const char* const CONVERSION_WARNING =
+		"Found Latin-1 encoded file %s. This file will be automatically converted to UTF-8 but it may cause parsing "
+		"issues with some files if they contained invalid data.\nTo silence this warning you must convert the files to "
+		"UTF-8, e.g. by using a program like iconv.";
+	ZRK_string lower_name = filename;
+	string_tolower(lower_name);
+	const auto digest = Retail_table_digests.find(lower_name);
+	if (digest == Retail_table_digests.end()) {
+		dialogs_report_warning(LOCATION, CONVERSION_WARNING, filename);
+	} else {
+		const ZRK_string found = text_md5_hex(raw_text, strlen(raw_text));
+		if (found == digest->second) {
+			outwnd_log("Found Latin-1 encoded retail file %s. The file will be automatically converted to UTF-8.\n",
+				filename);
+		} else {
+			outwnd_log("Found Latin-1 encoded retail file %s with non-matching hash '%s'\n", filename, found.c_str());
+			dialogs_report_warning(LOCATION, CONVERSION_WARNING, filename);
+		}
+	}
+
+	ZRK_string converted;
+	if (!unicode_convert_encoding(converted, raw_text, Encoding::ISO_8859_1, Encoding::UTF8)) {
+		dialogs_report_warning(LOCATION, "File reencoding failed!\nYou will probably encounter encoding issues.");
+		return;
+	}
+	if (converted.size() + 1 > Parse_text_capacity) {
+		reserve_parse_buffers(converted.size());
+		if (Parse_raw_text == nullptr) {
+			return;
+		}
+	}
+	memcpy(Parse_raw_text, converted.c_str(), converted.size() + 1);
+}
+
+void rewind_parse(char* processed_text)
+{
+	Mp = processed_text != nullptr ? processed_text : Parse_text;
+	Parse_text_start = Mp;
+	Parse_warning_count = 0;
+	Parse_error_count = 0;
+}
+
+void log_parse_totals()
+{
+	outwnd_log_category("Parse", "\nParse complete.\n");
+	outwnd_log_category("Parse", "%i errors.  %i warnings.\n", Parse_error_count, Parse_warning_count);
+}
+
+void save_parse_position()
+{
+	Bookmarks.push_back({Parse_file_name, Mp, Parse_warning_count, Parse_error_count, Parse_text_start});
+}
+
+void restore_parse_position()
+{
+	HCO_ASSERT(!Bookmarks.empty());
+	if (Bookmarks.empty()) {
+		return;
+	}
+	const Bookmark& top = Bookmarks.back();
+	bounded_strcpy(LOCATION, Parse_file_name, top.filename.c_str());
+	Mp = top.cursor;
+	Parse_warning_count = top.warning_count;
+	Parse_error_count = top.error_count;
+	Parse_text_start = top.text_start;
+	Bookmarks.pop_back();
+}
 
 int vsprintf(ZRK_string& dest, const char* format, va_list args)
 {

@@ -5,6 +5,39 @@
 
 #include <SDL.h>
 
+// SDL3 gives every window event a type of its own; SDL2 sends one window event type with a
+// sub-event. Polled events are rewritten to the SDL3 types; the record keeps SDL2's layout.
+enum : Uint32 {
+	SDL_EVENT_QUIT = 0x100,
+	SDL_EVENT_WINDOW_FIRST = 0x202,
+	SDL_EVENT_WINDOW_SHOWN = 0x202,
+	SDL_EVENT_WINDOW_HIDDEN = 0x203,
+	SDL_EVENT_WINDOW_EXPOSED = 0x204,
+	SDL_EVENT_WINDOW_MOVED = 0x205,
+	SDL_EVENT_WINDOW_RESIZED = 0x206,
+	SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED = 0x207,
+	SDL_EVENT_WINDOW_MINIMIZED = 0x209,
+	SDL_EVENT_WINDOW_MAXIMIZED = 0x20A,
+	SDL_EVENT_WINDOW_RESTORED = 0x20B,
+	SDL_EVENT_WINDOW_MOUSE_ENTER = 0x20C,
+	SDL_EVENT_WINDOW_MOUSE_LEAVE = 0x20D,
+	SDL_EVENT_WINDOW_FOCUS_GAINED = 0x20E,
+	SDL_EVENT_WINDOW_FOCUS_LOST = 0x20F,
+	SDL_EVENT_WINDOW_CLOSE_REQUESTED = 0x210,
+	SDL_EVENT_WINDOW_HIT_TEST = 0x211,
+	SDL_EVENT_WINDOW_ICCPROF_CHANGED = 0x212,
+	SDL_EVENT_WINDOW_DISPLAY_CHANGED = 0x213,
+	SDL_EVENT_WINDOW_LAST = 0x21A,
+	SDL_EVENT_KEY_DOWN = 0x300,
+	SDL_EVENT_KEY_UP = 0x301,
+	SDL_EVENT_TEXT_EDITING = 0x302,
+	SDL_EVENT_TEXT_INPUT = 0x303,
+	SDL_EVENT_MOUSE_MOTION = 0x400,
+	SDL_EVENT_MOUSE_BUTTON_DOWN = 0x401,
+	SDL_EVENT_MOUSE_BUTTON_UP = 0x402,
+	SDL_EVENT_MOUSE_WHEEL = 0x403,
+};
+
 namespace hco_sdl3 {
 inline bool Init(Uint32 flags)
 {
@@ -46,8 +79,108 @@ inline AppMetadata& app_metadata()
 	static AppMetadata metadata;
 	return metadata;
 }
+// The SDL3 type of an SDL2 window sub-event; 0 for one SDL3 does not have.
+inline Uint32 window_event_type(Uint8 sub_event)
+{
+	switch (sub_event) {
+	case SDL_WINDOWEVENT_SHOWN:
+		return SDL_EVENT_WINDOW_SHOWN;
+	case SDL_WINDOWEVENT_HIDDEN:
+		return SDL_EVENT_WINDOW_HIDDEN;
+	case SDL_WINDOWEVENT_EXPOSED:
+		return SDL_EVENT_WINDOW_EXPOSED;
+	case SDL_WINDOWEVENT_MOVED:
+		return SDL_EVENT_WINDOW_MOVED;
+	case SDL_WINDOWEVENT_RESIZED:
+		return SDL_EVENT_WINDOW_RESIZED;
+	case SDL_WINDOWEVENT_SIZE_CHANGED:
+		return SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED;
+	case SDL_WINDOWEVENT_MINIMIZED:
+		return SDL_EVENT_WINDOW_MINIMIZED;
+	case SDL_WINDOWEVENT_MAXIMIZED:
+		return SDL_EVENT_WINDOW_MAXIMIZED;
+	case SDL_WINDOWEVENT_RESTORED:
+		return SDL_EVENT_WINDOW_RESTORED;
+	case SDL_WINDOWEVENT_ENTER:
+		return SDL_EVENT_WINDOW_MOUSE_ENTER;
+	case SDL_WINDOWEVENT_LEAVE:
+		return SDL_EVENT_WINDOW_MOUSE_LEAVE;
+	case SDL_WINDOWEVENT_FOCUS_GAINED:
+		return SDL_EVENT_WINDOW_FOCUS_GAINED;
+	case SDL_WINDOWEVENT_FOCUS_LOST:
+		return SDL_EVENT_WINDOW_FOCUS_LOST;
+	case SDL_WINDOWEVENT_CLOSE:
+		return SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+	case SDL_WINDOWEVENT_HIT_TEST:
+		return SDL_EVENT_WINDOW_HIT_TEST;
+	case SDL_WINDOWEVENT_ICCPROF_CHANGED:
+		return SDL_EVENT_WINDOW_ICCPROF_CHANGED;
+	case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+		return SDL_EVENT_WINDOW_DISPLAY_CHANGED;
+	default:
+		return 0;
+	}
+}
+
+inline bool PollEvent(SDL_Event* event)
+{
+	while (SDL_PollEvent(event) != 0) {
+		if (event == nullptr || event->type != SDL_WINDOWEVENT) {
+			return true;
+		}
+		const Uint32 type = window_event_type(event->window.event);
+		if (type != 0) {
+			event->type = type;
+			return true;
+		}
+	}
+	return false;
+}
+
+// Builds a window event in the form the engine sees after polling (for pushing and for tests).
+inline SDL_Event make_window_event(Uint32 sdl3_type, Uint32 window_id, Sint32 data1 = 0, Sint32 data2 = 0)
+{
+	SDL_Event event;
+	SDL_zero(event);
+	event.type = sdl3_type;
+	event.window.windowID = window_id;
+	event.window.data1 = data1;
+	event.window.data2 = data2;
+	return event;
+}
+
+// SDL3 numbers log priorities from 1 (trace); SDL2 from 1 (verbose).
+using LogOutputFunction = void (*)(void* userdata, int category, int priority, const char* message);
+inline LogOutputFunction& log_output()
+{
+	static LogOutputFunction function = nullptr;
+	return function;
+}
+inline void log_trampoline(void* userdata, int category, SDL_LogPriority priority, const char* message)
+{
+	if (log_output() != nullptr) {
+		log_output()(userdata, category, static_cast<int>(priority) + 1, message);
+	}
+}
+inline void SetLogOutputFunction(LogOutputFunction function, void* userdata)
+{
+	log_output() = function;
+	SDL_LogSetOutputFunction(function != nullptr ? log_trampoline : nullptr, userdata);
+}
+
+// SDL3's version number: major * 1000000 + minor * 1000 + patch.
+inline int GetVersion()
+{
+	SDL_version version;
+	SDL_GetVersion(&version);
+	return version.major * 1000000 + version.minor * 1000 + version.patch;
+}
+
 } // namespace hco_sdl3
 
+#define SDL3_COMPILED_VERSION (SDL_MAJOR_VERSION * 1000000 + SDL_MINOR_VERSION * 1000 + SDL_PATCHLEVEL)
+#define SDL_PollEvent(event) hco_sdl3::PollEvent(event)
+#define SDL_SetLogOutputFunction(function, userdata) hco_sdl3::SetLogOutputFunction(function, userdata)
 #define SDL_Init(flags) hco_sdl3::Init(flags)
 #define SDL_InitSubSystem(flags) hco_sdl3::InitSubSystem(flags)
 #define SDL_SetClipboardText(text) hco_sdl3::SetClipboardText(text)

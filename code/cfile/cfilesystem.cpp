@@ -1,0 +1,889 @@
+#include "cfile/cfile_internal.h"
+
+#include "cmdline/cmdline.h"
+#include "def_files/def_files.h"
+#include "globalincs/memory.h"
+#include "osapi/dialogs.h"
+#include "osapi/osapi.h"
+#include "osapi/outwnd.h"
+#include "utils/encoding.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+// clang-format off
+const cf_pathtype Pathtypes[CF_MAX_PATH_TYPES] = {
+	{CF_TYPE_INVALID, nullptr, nullptr, CF_TYPE_INVALID},
+	{CF_TYPE_ROOT, "", ".mve .ogg", CF_TYPE_ROOT},
+	{CF_TYPE_DATA, "data", ".cfg .txt", CF_TYPE_ROOT},
+	{CF_TYPE_MAPS, "data\\maps", ".pcx .ani .eff .tga .jpg .png .dds .ktx", CF_TYPE_DATA},
+	{CF_TYPE_TEXT, "data\\text", ".txt .net", CF_TYPE_DATA},
+	{CF_TYPE_MODELS, "data\\models", ".brm", CF_TYPE_DATA},
+	{CF_TYPE_TABLES, "data\\tables", ".tbl .tbm .lua", CF_TYPE_DATA},
+	{CF_TYPE_SOUNDS, "data\\sounds", ".wav .ogg", CF_TYPE_DATA},
+	{CF_TYPE_VOICE, "data\\voice", "", CF_TYPE_DATA},
+	{CF_TYPE_VOICE_BRIEFING, "data\\voice\\briefing", ".wav .ogg", CF_TYPE_VOICE},
+	{CF_TYPE_VOICE_COMMAND_BRIEFINGS, "data\\voice\\command_briefings", ".wav .ogg", CF_TYPE_VOICE},
+	{CF_TYPE_VOICE_DEBRIEFING, "data\\voice\\debriefing", ".wav .ogg", CF_TYPE_VOICE},
+	{CF_TYPE_VOICE_PERSONAS, "data\\voice\\personas", ".wav .ogg", CF_TYPE_VOICE},
+	{CF_TYPE_VOICE_SPECIAL, "data\\voice\\special", ".wav .ogg", CF_TYPE_VOICE},
+	{CF_TYPE_VOICE_TRAINING, "data\\voice\\training", ".wav .ogg", CF_TYPE_VOICE},
+	{CF_TYPE_MUSIC, "data\\music", ".wav .ogg", CF_TYPE_DATA},
+	{CF_TYPE_MOVIES, "data\\movies", ".mve .msb .ogg .mp4 .srt .webm .png", CF_TYPE_DATA},
+	{CF_TYPE_INTERFACE, "data\\interface", ".pcx .ani .dds .tga .eff .png .jpg .rml .rcss .ktx", CF_TYPE_DATA},
+	{CF_TYPE_FONTS, "data\\fonts", ".kfn .ttf .otf", CF_TYPE_DATA},
+	{CF_TYPE_EFFECTS, "data\\effects", ".ani .eff .pcx .neb .tga .jpg .png .dds .ktx .sdr .vert .frag .glsl", CF_TYPE_DATA},
+	{CF_TYPE_HUD, "data\\hud", ".pcx .ani .eff .tga .jpg .png .dds .ktx", CF_TYPE_DATA},
+	{CF_TYPE_PLAYERS, "data\\players", ".hcf", CF_TYPE_DATA},
+	{CF_TYPE_PLAYERS_IMAGES, "data\\players\\images", ".pcx .png .dds .ktx", CF_TYPE_PLAYERS},
+	{CF_TYPE_PLAYERS_SQUADS, "data\\players\\squads", ".pcx .png .dds .ktx", CF_TYPE_PLAYERS},
+	{CF_TYPE_PLAYERS_SINGLE, "data\\players\\single", ".pl2 .cs2 .plr .csg .css .json", CF_TYPE_PLAYERS},
+	{CF_TYPE_PLAYERS_MULTI, "data\\players\\multi", ".plr .json", CF_TYPE_PLAYERS},
+	{CF_TYPE_PLAYERS_PRESETS, "data\\players\\presets", ".json", CF_TYPE_PLAYERS},
+	{CF_TYPE_CACHE, "data\\cache", ".clr .tmp .bx", CF_TYPE_DATA},
+	{CF_TYPE_MULTIDATA, "data\\multidata", ".pcx .png .jpg .dds .hc2 .txt .ktx", CF_TYPE_DATA},
+	{CF_TYPE_MISSIONS, "data\\missions", ".hc2 .hg2 .ntl .ssv", CF_TYPE_DATA},
+	{CF_TYPE_CONFIG, "data\\config", ".cfg .tbl .tbm .xml .csv", CF_TYPE_DATA},
+	{CF_TYPE_DEMOS, "data\\demos", ".hcd", CF_TYPE_DATA},
+	{CF_TYPE_CBANIMS, "data\\cbanims", ".pcx .ani .eff .tga .jpg .png .dds .ktx", CF_TYPE_DATA},
+	{CF_TYPE_INTELANIMS, "data\\intelanims", ".pcx .ani .eff .tga .jpg .png .dds .ktx", CF_TYPE_DATA},
+	{CF_TYPE_SCRIPTS, "data\\scripts", ".lua .lc .fnl", CF_TYPE_DATA},
+	{CF_TYPE_FICTION, "data\\fiction", ".txt", CF_TYPE_DATA},
+	{CF_TYPE_MIVRELDOCS, "data\\mivreldocs", ".html .css .png .jpg", CF_TYPE_DATA},
+};
+// clang-format on
+
+char Cf_game_dir[MAX_PATH_LEN];
+char Cf_user_dir[MAX_PATH_LEN];
+uint32_t Cf_crc32_table[256];
+
+namespace {
+
+constexpr int ROOT_BLOCK_SIZE = 32;
+constexpr int FILE_BLOCK_SIZE = 512;
+// The block list of the index grows by this many block slots at a time.
+constexpr int FILE_BLOCK_LIST_STEP = 16;
+
+// Pack header and directory entry sizes in bytes; a name field holds 31 characters and a NUL.
+constexpr int PACK_HEADER_SIZE = 16;
+constexpr int PACK_ENTRY_SIZE = 44;
+constexpr int PACK_NAME_SIZE = 32;
+// Smaller packs cannot hold a header and one entry's worth of data and are skipped.
+constexpr int64_t PACK_MIN_SIZE = 28;
+// The pack checksum covers at most the last 2 MiB, skipping the first 32 bytes of that window.
+constexpr int64_t PACK_CHECKSUM_MAX_SIZE = 0x200000;
+constexpr int64_t PACK_CHECKSUM_HEADER_OFFSET = 32;
+
+// Longest name and extension the index accepts from a directory listing.
+constexpr size_t MAX_INDEXED_NAME = 255;
+constexpr size_t MAX_INDEXED_EXTENSION = 127;
+
+// Start-up lists at most this many critically shadowed names.
+constexpr size_t SHADOWED_NAMES_SHOWN = 5;
+
+using RootBlock = std::unique_ptr<cf_root[]>;
+using FileBlock = std::unique_ptr<cf_file[]>;
+
+bool Cfile_inited = false;
+ZRK_vector<RootBlock> Root_blocks;
+int Num_roots = 0;
+ZRK_vector<FileBlock> File_blocks;
+int Num_files = 0;
+ZRK_vector<ZRK_string> Shadowed_critical_files;
+
+// While the index is built: for each path type and exact name, the first entry of every distinct
+// sub path, in index order. The shadowing check reads only the entries of one name.
+ZRK_unordered_map<ZRK_string, ZRK_vector<int>> Shadow_index[CF_MAX_PATH_TYPES];
+
+void clear_roots_and_files()
+{
+	Root_blocks.clear();
+	Num_roots = 0;
+	File_blocks.clear();
+	Num_files = 0;
+	for (auto& by_name : Shadow_index) {
+		by_name.clear();
+	}
+}
+
+int32_t read_le32(const unsigned char* bytes)
+{
+	const uint32_t value = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+						   (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+	return static_cast<int32_t>(value);
+}
+
+bool is_critical_type(int path_type)
+{
+	return path_type == CF_TYPE_TABLES || path_type == CF_TYPE_MISSIONS;
+}
+
+ZRK_string with_trailing_separator(ZRK_string path)
+{
+	if (path.empty() || path.back() != '\\') {
+		path += '\\';
+	}
+	return path;
+}
+
+// The directory listing order: by sub path when both files have one, by one's sub path against
+// the other's name when only one has one, by name otherwise; case-insensitive, ties broken by the
+// exact bytes so that the order never depends on the order the system listed the files in.
+bool listing_less(const ZRK_string& a_sub, const ZRK_string& a_name, const ZRK_string& b_sub, const ZRK_string& b_name)
+{
+	int c;
+	if (!a_sub.empty() && !b_sub.empty()) {
+		c = cf_stricmp(a_sub.c_str(), b_sub.c_str());
+		if (c == 0) {
+			c = cf_stricmp(a_name.c_str(), b_name.c_str());
+		}
+	} else if (!a_sub.empty()) {
+		c = cf_stricmp(a_sub.c_str(), b_name.c_str());
+	} else if (!b_sub.empty()) {
+		c = cf_stricmp(a_name.c_str(), b_sub.c_str());
+	} else {
+		c = cf_stricmp(a_name.c_str(), b_name.c_str());
+	}
+	if (c != 0) {
+		return c < 0;
+	}
+	c = a_sub.compare(b_sub);
+	return c != 0 ? c < 0 : a_name < b_name;
+}
+
+// How the shadowing report names an entry already in the index.
+ZRK_string describe_entry(const cf_file& file)
+{
+	const cf_root* root = cf_root_at(file.root_index);
+	if (root->roottype == CF_ROOT_KIND_PACK) {
+		return root->path + "::" + Pathtypes[file.pathtype_index].path + "\\" + file.sub_path + file.name_ext;
+	}
+	return file.real_name;
+}
+
+// Reports when another sub path of the same type already holds a file of this exact name: one of
+// the two hides the other from lookups by bare name.
+void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, const ZRK_string& sub_path,
+	const char* disk_name)
+{
+	if (!cf_type_has_subdirectories(path_type)) {
+		return;
+	}
+	const cf_root* root = cf_root_at(root_index);
+	auto found = Shadow_index[path_type].find(name);
+	if (found == Shadow_index[path_type].end()) {
+		return;
+	}
+	for (const int number : found->second) {
+		const cf_file* existing = cf_file_at(number);
+		if (cf_stricmp(existing->sub_path.c_str(), sub_path.c_str()) == 0) {
+			continue;
+		}
+		ZRK_string description = root->path;
+		if (root->roottype == CF_ROOT_KIND_PACK) {
+			description += "::";
+		}
+		description += Pathtypes[path_type].path;
+		description += "\\" + sub_path + (disk_name != nullptr ? disk_name : name.c_str());
+		const ZRK_string existing_description = describe_entry(*existing);
+
+		const char* format =
+			"\nWARNING! A %sfile being indexed may be shadowed by an existing file!\n New:\n  %s\n Existing:\n  %s\n";
+		if (is_critical_type(path_type)) {
+			outwnd_log_category("General", format, "critical ", description.c_str(), existing_description.c_str());
+			Shadowed_critical_files.push_back(name);
+		} else {
+			const bool same_root = cf_root_at(existing->root_index)->path == root->path;
+			outwnd_log_category(same_root ? "General" : "CFileSystem", format, "", description.c_str(),
+				existing_description.c_str());
+		}
+		return;
+	}
+}
+
+// Appends an index entry and remembers it for the shadowing checks of later files.
+cf_file* add_entry(int root_index, int path_type, const ZRK_string& name, const ZRK_string& sub_path)
+{
+	const int number = Num_files;
+	cf_file* file = cf_new_file();
+	file->name_ext = name;
+	file->root_index = root_index;
+	file->pathtype_index = path_type;
+	file->sub_path = sub_path;
+
+	if (CF_TYPE_SPECIFIED(path_type) && cf_type_has_subdirectories(path_type) &&
+		cf_root_at(root_index)->roottype != CF_ROOT_KIND_MEMORY) {
+		auto& first_by_sub_path = Shadow_index[path_type][name];
+		const bool known = std::any_of(first_by_sub_path.begin(), first_by_sub_path.end(), [&](int other) {
+			return cf_stricmp(cf_file_at(other)->sub_path.c_str(), sub_path.c_str()) == 0;
+		});
+		if (!known) {
+			first_by_sub_path.push_back(number);
+		}
+	}
+	return file;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Roots.
+
+cf_root* add_directory_root(const ZRK_string& path, uint32_t flags)
+{
+	cf_root* root = cf_new_root();
+	root->path = with_trailing_separator(path);
+	root->roottype = CF_ROOT_KIND_DIRECTORY;
+	root->location_flags = flags;
+	return root;
+}
+
+void cf_add_root_packs(const cf_root& directory_root)
+{
+	struct Pack {
+		ZRK_string path;
+		int path_type;
+	};
+	ZRK_vector<Pack> packs;
+	const ZRK_string root_path = directory_root.path;
+	const uint32_t flags = directory_root.location_flags;
+
+	for (int type = CF_TYPE_ROOT; type < CF_MAX_PATH_TYPES; ++type) {
+		ZRK_string search = root_path;
+		if (Pathtypes[type].path[0] != '\0') {
+			search += Pathtypes[type].path;
+			search += '\\';
+		}
+		const ZRK_string resolved = cf_engine_path(cf_disk_resolve(search));
+		ZRK_vector<cf_disk_entry> found;
+		cf_disk_list(search, "*.kpc", false, found);
+		cf_disk_list(search, "*.kp", false, found);
+		for (const auto& entry : found) {
+			packs.push_back({with_trailing_separator(resolved) + entry.name, type});
+		}
+	}
+
+	std::sort(packs.begin(), packs.end(), [](const Pack& a, const Pack& b) {
+		if (a.path_type != b.path_type) {
+			return a.path_type < b.path_type;
+		}
+		const int c = cf_stricmp(a.path.c_str(), b.path.c_str());
+		return c != 0 ? c < 0 : a.path < b.path;
+	});
+
+	for (const auto& pack : packs) {
+		cf_root* root = cf_new_root();
+		root->path = pack.path;
+		root->roottype = CF_ROOT_KIND_PACK;
+		root->location_flags = flags;
+
+		uint32_t checksum = 0;
+		cf_pack_checksum(pack.path.c_str(), &checksum);
+		outwnd_log("Found root pack '%s' with a checksum of 0x%08x\n", pack.path.c_str(), checksum);
+	}
+}
+
+bool mod_given()
+{
+	return Cmdline_mod != nullptr && Cmdline_mod[0] != '\0';
+}
+
+void cf_add_mod_roots(const char* base, uint32_t location_flag)
+{
+	if (!mod_given()) {
+		return;
+	}
+	bool primary = true;
+	for (const char* name = Cmdline_mod; *name != '\0'; name += strlen(name) + 1) {
+		const bool is_primary = primary;
+		primary = false;
+
+		// A mod folder lies inside the directory it is looked for in; a name that would leave it
+		// is not used.
+		if (cf_path_is_absolute(name) || cf_name_escapes_root(name)) {
+			dialogs_report_warning(LOCATION,
+				"Mod folder '%s' does not lie inside the game or user directory and is ignored.", name);
+			continue;
+		}
+
+		ZRK_string path = base;
+		if (path.empty() || path.back() != '\\') {
+			path += '\\';
+		}
+		path += name;
+		path += '\\';
+		std::replace(path.begin(), path.end(), '/', '\\');
+		if (path.size() + 1 >= static_cast<size_t>(MAX_PATH_LEN)) {
+			dialogs_report_error(LOCATION, "The length of mod directory path '%s' exceeds the maximum of %d!\n",
+				path.c_str(), MAX_PATH_LEN);
+			continue;
+		}
+
+		const uint32_t flags =
+			location_flag | (is_primary ? CF_LOCATION_TYPE_PRIMARY_MOD : CF_LOCATION_TYPE_SECONDARY_MODS);
+		cf_add_root_packs(*add_directory_root(path, flags));
+	}
+}
+
+void cf_build_root_list()
+{
+	const uint32_t no_mod_flag = mod_given() ? 0 : CF_LOCATION_TYPE_PRIMARY_MOD;
+
+	// In portable mode the preferences path is the game directory itself, which comes later.
+	if (!os_is_legacy_mode() && !Cmdline_portable_mode && !os_is_portable_mode()) {
+		cf_add_mod_roots(Cf_user_dir, CF_LOCATION_ROOT_USER);
+		cf_add_root_packs(
+			*add_directory_root(Cf_user_dir, CF_LOCATION_ROOT_USER | CF_LOCATION_TYPE_ROOT | no_mod_flag));
+	}
+
+	char cwd[4096];
+	if (getcwd(cwd, sizeof(cwd)) == nullptr) {
+		dialogs_report_error(LOCATION, "Can't get current working directory -- %d", errno);
+		return;
+	}
+	const ZRK_string working = with_trailing_separator(cf_engine_path(cwd));
+
+	if (Cmdline_override_data) {
+		cf_add_root_packs(*add_directory_root(working + "_override\\",
+			CF_LOCATION_ROOT_GAME | CF_LOCATION_TYPE_ROOT | CF_LOCATION_TYPE_SECONDARY_MODS));
+	}
+
+	cf_add_mod_roots(working.c_str(), CF_LOCATION_ROOT_GAME);
+	cf_add_root_packs(*add_directory_root(working, CF_LOCATION_ROOT_GAME | CF_LOCATION_TYPE_ROOT | no_mod_flag));
+
+	cf_root* memory = cf_new_root();
+	memory->roottype = CF_ROOT_KIND_MEMORY;
+	memory->location_flags = CF_LOCATION_ROOT_MEMORY | CF_LOCATION_TYPE_ROOT;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walking the roots.
+
+void cf_index_directory_root(int root_index)
+{
+	const ZRK_string root_path = cf_root_at(root_index)->path;
+	outwnd_log("Searching root '%s' ... ", root_path.c_str());
+	int added = 0;
+
+	for (int type = CF_TYPE_ROOT; type < CF_MAX_PATH_TYPES; ++type) {
+		// Pilot files change while the program runs; they are always looked for on disk.
+		if (type == CF_TYPE_PLAYERS_SINGLE || type == CF_TYPE_PLAYERS_MULTI) {
+			continue;
+		}
+		const ZRK_string search = root_path + Pathtypes[type].path;
+		ZRK_vector<cf_disk_entry> listing;
+		cf_disk_list(search, "*.*", cf_type_has_subdirectories(type), listing);
+		if (listing.empty()) {
+			continue;
+		}
+		std::sort(listing.begin(), listing.end(), [](const cf_disk_entry& a, const cf_disk_entry& b) {
+			return listing_less(a.sub_path, a.name, b.sub_path, b.name);
+		});
+		const ZRK_string directory = with_trailing_separator(cf_engine_path(cf_disk_resolve(search)));
+
+		for (const auto& entry : listing) {
+			ZRK_string name = entry.name;
+			size_t dot = name.rfind('.');
+			if (dot != ZRK_string::npos && cf_stricmp(name.c_str() + dot, ".lz41") == 0) {
+				name.erase(dot);
+				dot = name.rfind('.');
+			}
+			if (dot == ZRK_string::npos) {
+				continue;
+			}
+			const ZRK_string extension = name.substr(dot + 1);
+			if (entry.name.size() > MAX_INDEXED_NAME || extension.size() > MAX_INDEXED_EXTENSION) {
+				dialogs_report_warning(LOCATION, "Skipping file '%s%s%s': its name is too long to be indexed.",
+					directory.c_str(), entry.sub_path.c_str(), entry.name.c_str());
+				continue;
+			}
+			if (!cf_type_accepts_extension(type, extension.c_str())) {
+				continue;
+			}
+
+			cf_warn_if_shadowed(root_index, type, name, entry.sub_path, entry.name.c_str());
+			cf_file* file = add_entry(root_index, type, name, entry.sub_path);
+			file->write_time = entry.write_time;
+			file->size = entry.size;
+			file->pack_offset = 0;
+			file->real_name = directory + entry.sub_path + entry.name;
+			++added;
+		}
+	}
+	outwnd_log("%i files\n", added);
+}
+
+struct PendingPackFile {
+	ZRK_string name;
+	ZRK_string sub_path;
+	std::time_t write_time;
+	int64_t size;
+	int path_type;
+	int64_t offset;
+};
+
+void cf_flush_pack_files(int root_index, ZRK_vector<PendingPackFile>& pending, int& added)
+{
+	std::sort(pending.begin(), pending.end(), [](const PendingPackFile& a, const PendingPackFile& b) {
+		return listing_less(a.sub_path, a.name, b.sub_path, b.name);
+	});
+	for (const auto& packed : pending) {
+		cf_warn_if_shadowed(root_index, packed.path_type, packed.name, packed.sub_path, nullptr);
+		cf_file* file = add_entry(root_index, packed.path_type, packed.name, packed.sub_path);
+		file->write_time = packed.write_time;
+		file->size = packed.size;
+		file->pack_offset = packed.offset;
+		++added;
+	}
+	pending.clear();
+}
+
+// A name read from a pack directory: one plain component, never a way out of the pack's tree.
+bool pack_name_is_plain(const char* name)
+{
+	if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
+		return false;
+	}
+	return strpbrk(name, "\\/:") == nullptr;
+}
+
+void cf_index_pack_root(int root_index)
+{
+	const ZRK_string pack_path = cf_root_at(root_index)->path;
+	FILE* fp = cf_disk_fopen(pack_path, "rb");
+	if (fp == nullptr) {
+		return;
+	}
+	const int64_t pack_size = cf_stream_length(fp);
+	if (pack_size < PACK_MIN_SIZE) {
+		outwnd_log("Skipping KP file ('%s') of invalid size...\n", pack_path.c_str());
+		fclose(fp);
+		return;
+	}
+	unsigned char header[PACK_HEADER_SIZE];
+	if (fread(header, 1, sizeof(header), fp) != sizeof(header)) {
+		outwnd_log("Skipping KP file ('%s') because the header could not be read...\n", pack_path.c_str());
+		fclose(fp);
+		return;
+	}
+	const int64_t directory_offset = read_le32(header + 8);
+	const int32_t num_entries = read_le32(header + 12);
+	if (directory_offset < 0 || directory_offset > pack_size || num_entries < 0) {
+		outwnd_log("Skipping KP file ('%s') because its directory lies outside the file...\n", pack_path.c_str());
+		dialogs_report_warning(LOCATION, "Pack file '%s' is damaged: its directory lies outside the file.",
+			pack_path.c_str());
+		fclose(fp);
+		return;
+	}
+
+	outwnd_log("Searching root pack '%s' ... ", pack_path.c_str());
+	fseek(fp, static_cast<long>(directory_offset), SEEK_SET);
+
+	ZRK_vector<PendingPackFile> pending;
+	pending.reserve(256);
+	ZRK_string current_dir;
+	ZRK_string sub_path;
+	int path_type = CF_TYPE_INVALID;
+	int added = 0;
+	// Depth inside a refused directory entry: everything below it is ignored.
+	int refused_depth = 0;
+	int refused = 0;
+	ZRK_string first_refused;
+
+	auto refuse = [&](const char* name) {
+		if (refused++ == 0) {
+			first_refused = current_dir.empty() ? name : current_dir + "\\" + name;
+		}
+	};
+
+	for (int32_t i = 0; i < num_entries; ++i) {
+		unsigned char entry[PACK_ENTRY_SIZE];
+		if (fread(entry, 1, sizeof(entry), fp) != sizeof(entry)) {
+			outwnd_log("Failed to read file entry (currently in directory %s)!\n", current_dir.c_str());
+			break;
+		}
+		const int64_t offset = read_le32(entry);
+		const int64_t size = read_le32(entry + 4);
+		char name[PACK_NAME_SIZE];
+		memcpy(name, entry + 8, sizeof(name));
+		name[PACK_NAME_SIZE - 1] = '\0';
+		const std::time_t write_time = static_cast<uint32_t>(read_le32(entry + 40));
+
+		if (size == 0) {
+			const bool up = cf_stricmp(name, "..") == 0;
+			if (refused_depth > 0) {
+				refused_depth += up ? -1 : 1;
+				continue;
+			}
+			if (up) {
+				const size_t separator = current_dir.rfind('\\');
+				current_dir.erase(separator == ZRK_string::npos ? 0 : separator);
+			} else if (!pack_name_is_plain(name)) {
+				refuse(name);
+				refused_depth = 1;
+				continue;
+			} else {
+				if (!current_dir.empty()) {
+					current_dir += '\\';
+				}
+				current_dir += name;
+			}
+
+			const int new_type = cf_path_type_of_directory(current_dir.c_str());
+			if (new_type != path_type) {
+				cf_flush_pack_files(root_index, pending, added);
+			}
+			path_type = new_type;
+			const size_t type_dir_length = path_type > CF_TYPE_INVALID ? strlen(Pathtypes[path_type].path) : 0;
+			if (path_type > CF_TYPE_DATA && current_dir.size() > type_dir_length) {
+				sub_path = current_dir.substr(type_dir_length + 1) + "\\";
+			} else {
+				sub_path.clear();
+			}
+			continue;
+		}
+
+		if (refused_depth > 0 || path_type == CF_TYPE_INVALID) {
+			continue;
+		}
+		if (!pack_name_is_plain(name) || size < 0 || offset < 0 || offset + size > pack_size) {
+			refuse(name);
+			continue;
+		}
+		const char* dot = strrchr(name, '.');
+		if (dot == nullptr || !cf_type_accepts_extension(path_type, dot)) {
+			continue;
+		}
+		pending.push_back({name, sub_path, write_time, size, path_type, offset});
+	}
+
+	cf_flush_pack_files(root_index, pending, added);
+	fclose(fp);
+	outwnd_log("%i files\n", added);
+
+	if (refused > 0) {
+		dialogs_report_warning(LOCATION,
+			"Pack file '%s' holds %d entries whose names or data would lie outside the pack; they are ignored "
+			"(the first is '%s').",
+			pack_path.c_str(), refused, first_refused.c_str());
+	}
+}
+
+void cf_index_memory_root(int root_index)
+{
+	outwnd_log("Searching memory root ... ");
+	const std::time_t now = std::time(nullptr);
+	int added = 0;
+	for (size_t i = 0; i < Num_default_files; ++i) {
+		const default_file& def = Default_files[i];
+		const char* directory = def.path != nullptr ? def.path : "";
+		int path_type = -1;
+		for (int type = CF_TYPE_ROOT; type < CF_MAX_PATH_TYPES; ++type) {
+			if (strcmp(Pathtypes[type].path, directory) == 0) {
+				path_type = type;
+				break;
+			}
+		}
+		HCO_ASSERT_MSG(path_type != -1, "Default file '%s%s%s' does not use a valid path type!", directory, "\\",
+			def.filename);
+
+		cf_file* file = add_entry(root_index, path_type, def.filename, "");
+		file->write_time = now;
+		file->size = static_cast<int64_t>(def.size);
+		file->data = def.contents;
+		++added;
+	}
+	outwnd_log("%i files\n", added);
+}
+
+void cf_index_all_roots()
+{
+	File_blocks.clear();
+	Num_files = 0;
+	for (auto& by_name : Shadow_index) {
+		by_name.clear();
+	}
+
+	for (int i = 0; i < Num_roots; ++i) {
+		switch (cf_root_at(i)->roottype) {
+		case CF_ROOT_KIND_DIRECTORY:
+			cf_index_directory_root(i);
+			break;
+		case CF_ROOT_KIND_PACK:
+			cf_index_pack_root(i);
+			break;
+		case CF_ROOT_KIND_MEMORY:
+			cf_index_memory_root(i);
+			break;
+		default:
+			break;
+		}
+	}
+
+	for (auto& by_name : Shadow_index) {
+		ZRK_unordered_map<ZRK_string, ZRK_vector<int>>().swap(by_name);
+	}
+
+	if (!Shadowed_critical_files.empty()) {
+		ZRK_string names;
+		for (size_t i = 0; i < Shadowed_critical_files.size() && i < SHADOWED_NAMES_SHOWN; ++i) {
+			names += Shadowed_critical_files[i] + "\n";
+		}
+		dialogs_report_warning(LOCATION,
+			"Some critical files might be shadowed! Please check the debug log for details.\n\n%zu file(s) "
+			"detected, including:\n%s",
+			Shadowed_critical_files.size(), names.c_str());
+		Shadowed_critical_files.clear();
+	}
+}
+
+void fill_crc32_table()
+{
+	for (uint32_t i = 0; i < 256; ++i) {
+		uint32_t value = i;
+		for (int bit = 0; bit < 8; ++bit) {
+			value = (value & 1) != 0 ? (value >> 1) ^ 0xEDB88320u : value >> 1;
+		}
+		Cf_crc32_table[i] = value;
+	}
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+cf_root* cf_new_root()
+{
+	const int number = Num_roots;
+	const size_t block = static_cast<size_t>(number / ROOT_BLOCK_SIZE);
+	if (block >= Root_blocks.size()) {
+		Root_blocks.emplace_back(new cf_root[ROOT_BLOCK_SIZE]);
+	}
+	++Num_roots;
+	cf_root* root = &Root_blocks[block][number % ROOT_BLOCK_SIZE];
+	*root = cf_root();
+	return root;
+}
+
+cf_root* cf_root_at(int number)
+{
+	if (number < 0 || number >= Num_roots) {
+		return nullptr;
+	}
+	const size_t block = static_cast<size_t>(number / ROOT_BLOCK_SIZE);
+	HCO_ASSERT_MSG(block < Root_blocks.size(), "Root index is outside of block range!");
+	if (block >= Root_blocks.size()) {
+		return nullptr;
+	}
+	return &Root_blocks[block][number % ROOT_BLOCK_SIZE];
+}
+
+cf_file* cf_new_file()
+{
+	const int number = Num_files;
+	const size_t block = static_cast<size_t>(number / FILE_BLOCK_SIZE);
+	if (block >= File_blocks.size()) {
+		if (File_blocks.size() == File_blocks.capacity()) {
+			File_blocks.reserve(File_blocks.capacity() + FILE_BLOCK_LIST_STEP);
+		}
+		File_blocks.emplace_back(new cf_file[FILE_BLOCK_SIZE]);
+	}
+	++Num_files;
+	cf_file* file = &File_blocks[block][number % FILE_BLOCK_SIZE];
+	*file = cf_file();
+	return file;
+}
+
+cf_file* cf_file_at(int number)
+{
+	if (number < 0 || number >= Num_files) {
+		return nullptr;
+	}
+	const size_t block = static_cast<size_t>(number / FILE_BLOCK_SIZE);
+	HCO_ASSERT_MSG(block < File_blocks.size(), "File index is outside of block range!");
+	if (block >= File_blocks.size()) {
+		return nullptr;
+	}
+	return &File_blocks[block][number % FILE_BLOCK_SIZE];
+}
+
+int cf_num_roots()
+{
+	return Num_roots;
+}
+
+int cf_num_files()
+{
+	return Num_files;
+}
+
+bool cfile_is_initialized()
+{
+	return Cfile_inited;
+}
+
+int cfile_init(const char* exe_path)
+{
+	// Scrambled tables inside the packs need the key before anything is read.
+	scramble_key_init();
+
+	if (Cfile_inited) {
+		return 0;
+	}
+
+	char path[MAX_PATH_LEN];
+	safe_strncpy(LOCATION, path, sizeof(path), exe_path != nullptr ? exe_path : "", sizeof(path) - 1);
+	std::replace(path, path + strlen(path), '/', '\\');
+
+	// A drive root holds no game: fewer than three components ("C:", "game.exe") is refused. Here a
+	// leading separator, the system's root, takes the drive's place.
+	int components = path[0] == '\\' ? 1 : 0;
+	for (const char* p = path; *p != '\0'; ++p) {
+		if (*p != '\\' && (p == path || p[-1] == '\\')) {
+			++components;
+		}
+	}
+	if (components < 3) {
+		dialogs_show_message(0, "Halcyra2/Mivrel2 cannot be run from a drive root directory!");
+		return 1;
+	}
+
+	Cfile_inited = true;
+
+	char* last_separator = strrchr(path, '\\');
+	if (last_separator != nullptr) {
+		*last_separator = '\0';
+	}
+	cf_chdir(path);
+	bounded_strcpy(LOCATION, Cf_game_dir, path);
+	bounded_strcpy(LOCATION, Cf_user_dir, os_path_in_preferences("").c_str());
+
+	cf_reset_blocks();
+	fill_crc32_table();
+	cf_rebuild_index();
+	return 0;
+}
+
+void cfile_close()
+{
+	for (auto& block : Cfile_block_pool) {
+		if (block.in_use) {
+			cfclose(&block);
+		}
+	}
+	clear_roots_and_files();
+	Shadowed_critical_files.clear();
+	Cf_game_dir[0] = '\0';
+	Cf_user_dir[0] = '\0';
+	Cfile_inited = false;
+}
+
+void cf_rebuild_index()
+{
+	clear_roots_and_files();
+	outwnd_log("Building file index...\n");
+	cf_build_root_list();
+	cf_index_all_roots();
+	outwnd_log("Found %d roots and %d files.\n", Num_roots, Num_files);
+}
+
+bool cf_location_matches(uint32_t root_flags, uint32_t wanted_flags)
+{
+	HCO_ASSERT_MSG((root_flags & CF_LOCATION_ROOT_MASK) != 0, "check_flags must have a valid root value");
+	HCO_ASSERT_MSG((root_flags & CF_LOCATION_TYPE_MASK) != 0, "check_flags must have a valid type value");
+	const bool root_ok = (wanted_flags & CF_LOCATION_ROOT_MASK) == 0 || (wanted_flags & root_flags & CF_LOCATION_ROOT_MASK) != 0;
+	const bool type_ok = (wanted_flags & CF_LOCATION_TYPE_MASK) == 0 || (wanted_flags & root_flags & CF_LOCATION_TYPE_MASK) != 0;
+	return root_ok && type_ok;
+}
+
+int cf_path_type_of_directory(const char* directory)
+{
+	ZRK_string dir = directory != nullptr ? directory : "";
+	std::replace(dir.begin(), dir.end(), '/', '\\');
+	const size_t first = dir.find_first_not_of('\\');
+	if (first == ZRK_string::npos) {
+		return CF_TYPE_ROOT;
+	}
+	dir = dir.substr(first, dir.find_last_not_of('\\') - first + 1);
+
+	int path_type = CF_TYPE_INVALID;
+	for (int type = CF_TYPE_DATA; type < CF_MAX_PATH_TYPES; ++type) {
+		const char* type_dir = Pathtypes[type].path;
+		// "data" must match exactly; any other directory is a case-insensitive prefix.
+		const bool matches = type == CF_TYPE_DATA ? dir == type_dir
+												  : cf_strnicmp(dir.c_str(), type_dir, strlen(type_dir)) == 0;
+		if (matches) {
+			path_type = type;
+		}
+	}
+	return path_type;
+}
+
+bool cf_type_accepts_extension(int path_type, const char* extension)
+{
+	if (!CF_TYPE_SPECIFIED(path_type) || extension == nullptr) {
+		return false;
+	}
+	char lowered[128];
+	bounded_strcpy(LOCATION, lowered, extension);
+	for (char* p = lowered; *p != '\0'; ++p) {
+		if (*p >= 'A' && *p <= 'Z') {
+			*p = static_cast<char>(*p - 'A' + 'a');
+		}
+	}
+	return strstr(Pathtypes[path_type].extensions, lowered) != nullptr;
+}
+
+bool cf_type_has_subdirectories(int path_type)
+{
+	switch (path_type) {
+	case CF_TYPE_ROOT:
+	case CF_TYPE_DATA:
+	case CF_TYPE_VOICE:
+	case CF_TYPE_PLAYERS:
+	case CF_TYPE_PLAYERS_SINGLE:
+	case CF_TYPE_PLAYERS_MULTI:
+	case CF_TYPE_PLAYERS_PRESETS:
+		return false;
+	default:
+		return CF_TYPE_SPECIFIED(path_type);
+	}
+}
+
+bool cf_pack_checksum(const char* pack_path, uint32_t* checksum)
+{
+	if (checksum == nullptr) {
+		Int3(LOCATION);
+		return false;
+	}
+	*checksum = 0;
+	FILE* fp = cf_disk_fopen(pack_path, "rb");
+	if (fp == nullptr) {
+		return false;
+	}
+	const int64_t size = std::min(cf_stream_length(fp), PACK_CHECKSUM_MAX_SIZE);
+	// A pack this small has nothing after the skipped header bytes: its checksum stays 0.
+	if (size <= PACK_CHECKSUM_HEADER_OFFSET) {
+		fclose(fp);
+		return true;
+	}
+	int64_t remaining = size - PACK_CHECKSUM_HEADER_OFFSET;
+	fseek(fp, -static_cast<long>(remaining), SEEK_END);
+
+	uint32_t crc = 0;
+	unsigned char chunk[512];
+	while (remaining > 0) {
+		const size_t wanted = static_cast<size_t>(std::min<int64_t>(remaining, sizeof(chunk)));
+		const size_t got = fread(chunk, 1, wanted, fp);
+		for (size_t i = 0; i < got; ++i) {
+			crc = (crc >> 8) ^ Cf_crc32_table[(crc ^ chunk[i]) & 0xFF];
+		}
+		if (got != wanted) {
+			break;
+		}
+		remaining -= static_cast<int64_t>(got);
+	}
+	fclose(fp);
+	*checksum = crc;
+	return true;
+}

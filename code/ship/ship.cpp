@@ -1,0 +1,108 @@
+#include "ship/ship.h"
+
+#include "globalincs/systemvars.h"
+#include "osapi/dialogs.h"
+
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+ZRK_vector<ship_info> Ship_info;
+ship Ships[MAX_SHIPS];
+
+namespace {
+
+// A name converted from the old "#" form must still fit a 32-byte class name.
+constexpr size_t MAX_CONVERTIBLE_LENGTH = 29;
+
+// "<base> <number>#<suffix>" -> "<base>#<suffix> <number>"; empty when the name has another form.
+ZRK_string alternate_ship_name(const char* name)
+{
+	const char* hash = strchr(name, '#');
+	if (hash == nullptr || hash == name) {
+		return ZRK_string();
+	}
+	const char* number_end = hash;
+	const char* number_start = number_end;
+	while (number_start > name && isdigit(static_cast<unsigned char>(number_start[-1]))) {
+		--number_start;
+	}
+	if (number_start == number_end || number_start == name || number_start[-1] != ' ') {
+		return ZRK_string();
+	}
+	const ZRK_string base(name, static_cast<size_t>(number_start - 1 - name));
+	const ZRK_string number(number_start, static_cast<size_t>(number_end - number_start));
+	return base + hash + " " + number;
+}
+
+} // namespace
+
+int ship_info_lookup_sub(const char* token)
+{
+	HCO_ASSERT_MSG(token != nullptr, "NULL token passed to ship_info_lookup_sub");
+	if (token == nullptr) {
+		return -1;
+	}
+	for (size_t i = 0; i < Ship_info.size(); ++i) {
+		if (strcasecmp(Ship_info[i].name, token) == 0) {
+			return static_cast<int>(i);
+		}
+	}
+	return -1;
+}
+
+int ship_info_lookup(const char* token)
+{
+	HCO_ASSERT_MSG(token != nullptr, "NULL token passed to ship_info_lookup");
+	if (token == nullptr) {
+		return -1;
+	}
+	const int index = ship_info_lookup_sub(token);
+	if (index >= 0 || !Mivrel_running) {
+		return index;
+	}
+
+	const char* hash = strchr(token, '#');
+	if (hash == nullptr || strlen(token) > MAX_CONVERTIBLE_LENGTH) {
+		return -1;
+	}
+	const char* base_end = hash;
+	while (base_end > token && base_end[-1] == ' ') {
+		--base_end;
+	}
+	const ZRK_string candidate = ZRK_string(token, static_cast<size_t>(base_end - token)) + " (" + (hash + 1) + ")";
+	return ship_info_lookup_sub(candidate.c_str());
+}
+
+int ship_name_lookup(const char* name, bool include_players)
+{
+	(void)include_players;
+	HCO_ASSERT_MSG(name != nullptr, "NULL name passed to ship_name_lookup");
+	if (name == nullptr) {
+		return -1;
+	}
+	for (int i = 0; i < MAX_SHIPS; ++i) {
+		if (Ships[i].objnum >= 0 && strcasecmp(Ships[i].ship_name, name) == 0) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+int ship_name_lookup_or_alternate(const char* name, bool include_players)
+{
+	const int index = ship_name_lookup(name, include_players);
+	if (index >= 0 || name == nullptr) {
+		return index;
+	}
+	const ZRK_string alternate = alternate_ship_name(name);
+	return alternate.empty() ? -1 : ship_name_lookup(alternate.c_str(), include_players);
+}
+
+void ship_reset_all()
+{
+	Ship_info.clear();
+	for (auto& s : Ships) {
+		s = ship();
+	}
+}

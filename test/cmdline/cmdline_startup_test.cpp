@@ -1,0 +1,58 @@
+// The editor's start-up runs the command line right after the OS layer and the timer.
+
+#if __has_include("EngineInitialization.h")
+
+#include "EngineInitialization.h"
+#include "cmdline/cmdline_fixture.h"
+#include "util/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using hco::mivrel::SubSystem;
+
+class CmdlineStartup : public test::CmdlineTest {
+  protected:
+	bool start(std::initializer_list<std::string> arguments)
+	{
+		steps.clear();
+		test::Arguments argv(arguments);
+		// The file system starts in the game folder, which must not be the root of the disk.
+		const std::string game = test::make_temp_folder("startup-game");
+		return hco::mivrel::initializeEngine(game.substr(0, game.size() - 1), argv.argc(), argv.argv(), nullptr,
+			[this](const SubSystem& step) { steps.push_back(step); });
+	}
+
+	std::vector<SubSystem> steps;
+};
+
+TEST_F(CmdlineStartup, ReportsTheOptionsAfterApplyingThem)
+{
+	test::ScopedLog log;
+	ASSERT_TRUE(start({"-nosound", "-password", "swordfish"}));
+	EXPECT_EQ(steps,
+		(std::vector<SubSystem>{SubSystem::OS, SubSystem::Timer, SubSystem::CommandLine, SubSystem::CFile}));
+	EXPECT_TRUE(Cmdline_no_sound);
+
+	const std::string contents = log.contents();
+	EXPECT_NE(contents.find("qtMivrel Open version: 26.3.0.20261206\n"
+							"Passed cmdline options:\n  -password ********\n  -nosound\n"),
+		std::string::npos)
+		<< contents;
+	EXPECT_EQ(contents.find("swordfish"), std::string::npos);
+}
+
+TEST_F(CmdlineStartup, OutputRequestEndsStartup)
+{
+	test::ScopedLog log;
+	EXPECT_FALSE(start({"-get_flags"}));
+	EXPECT_EQ(log.contents().find("Passed cmdline options:"), std::string::npos);
+}
+
+} // namespace
+
+#endif
