@@ -1,5 +1,7 @@
 #include "math/curve.h"
 
+#include "math/curve_internal.h"
+
 #include "osapi/dialogs.h"
 
 #include <cmath>
@@ -222,6 +224,7 @@ void curves_init()
 			}
 		}
 	}
+	curves_read_tables();
 }
 
 int curve_find_index(const char* name)

@@ -33,8 +33,14 @@ struct Curve {
 // index stays valid.
 extern ZRK_vector<Curve> Curves;
 
-// Empties Curves and appends the thirty built-in easing curves (indices 0 to 29).
+// Empties Curves, appends the thirty built-in easing curves (indices 0 to 29), then reads
+// curves.tbl (when there is one) and every *-crv.tbm.
 void curves_init();
+// Reads one curve table; a parse error abandons the rest of the file and is logged.
+void parse_curve_table(const char* filename);
+// Reads a curve reference at the parse cursor: a name, or "(" and an inline curve, which is
+// appended to Curves. A name not found is a table warning with the extra text appended; -1.
+int curve_get_by_name(const char* extra_message);
 
 // The index of the first curve with exactly this name, or -1.
 int curve_find_index(const char* name);
