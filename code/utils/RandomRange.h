@@ -74,6 +74,10 @@ class RandomRange {
 	};
 };
 
+// Reads a range at the parse cursor: a value, "(low high)", "NORMAL (mean deviation) low high" or
+// "CURVE name (low high)". Values outside [least, greatest] are repaired with table warnings.
+RandomRange parse_random_range(float least, float greatest);
+
 // Draws one value.
 float random_range_next(RandomRange& range);
 // A representative middle value (the mean for a normal range, unclamped).
