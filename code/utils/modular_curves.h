@@ -15,6 +15,7 @@
 #include "globalincs/types.h"
 #include "math/curve.h"
 #include "osapi/dialogs.h"
+#include "parse/parselo.h"
 #include "utils/RandomRange.h"
 
 #include <array>
@@ -60,6 +61,68 @@ struct modular_curve_set {
 	// The entries of each output, in the order they were read or added.
 	std::array<ZRK_vector<modular_curve_entry>, Kind::num_outputs> outputs;
 };
+
+// The bounds of the random scale and shift of an entry: the largest float divided by 2.1, so that
+// a scaled input still fits a float.
+constexpr float MODULAR_CURVE_RANGE_LIMIT = 3.4028235e38f / 2.1f;
+
+// Reads every entry introduced by the tag at the parse cursor:
+//   <tag>  +Input: name  +Output: name  +Curve Name: curve (or +Curve:)
+//   [+Random Scaling Factor: range] [+Random Translation: range] [+Wraparound: boolean]
+// Unknown names are table errors; the entry is kept with index 0, or with curve -1.
+template <typename Kind>
+void modular_curve_set_parse(modular_curve_set<Kind>& set, const char* tag)
+{
+	while (optional_string(tag)) {
+		modular_curve_entry entry;
+
+		required_string("+Input:");
+		ZRK_string input;
+		stuff_string(input, F_NAME);
+		bool found = false;
+		for (size_t i = 0; i < Kind::num_inputs && !found; ++i) {
+			if (string_equal_nocase(input, Kind::input_names[i])) {
+				entry.input = i;
+				found = true;
+			}
+		}
+		if (!found) {
+			error_display(1, "Unexpected modular curve input %s!", input.c_str());
+		}
+
+		required_string("+Output:");
+		ZRK_string output_name;
+		stuff_string(output_name, F_NAME);
+		size_t output = 0;
+		found = false;
+		for (size_t i = 0; i < Kind::num_output_names && !found; ++i) {
+			if (string_equal_nocase(output_name, Kind::output_names[i].name)) {
+				output = Kind::output_names[i].output;
+				found = true;
+			}
+		}
+		if (!found) {
+			error_display(1, "Unexpected modular curve output %s!", output_name.c_str());
+		}
+
+		required_string_either("+Curve Name:", "+Curve:", true);
+		entry.curve = curve_get_by_name(" Unknown curve requested for modular curves!");
+		if (entry.curve < 0) {
+			error_display(1, "Unknown curve requested for modular curves!");
+		}
+
+		if (optional_string("+Random Scaling Factor:")) {
+			entry.scaling = parse_random_range(-MODULAR_CURVE_RANGE_LIMIT, MODULAR_CURVE_RANGE_LIMIT);
+		}
+		if (optional_string("+Random Translation:")) {
+			entry.translation = parse_random_range(-MODULAR_CURVE_RANGE_LIMIT, MODULAR_CURVE_RANGE_LIMIT);
+		}
+		if (optional_string("+Wraparound:")) {
+			stuff_boolean(&entry.wraparound, true);
+		}
+		set.outputs[output < Kind::num_outputs ? output : 0].push_back(entry);
+	}
+}
 
 // Appends an entry built by code (owners turning older single-value options into curves). The
 // input name comes from the program itself, so one not in the kind's list is a fatal error.
