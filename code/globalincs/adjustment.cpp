@@ -1,5 +1,8 @@
 #include "globalincs/adjustment.h"
 
+#include "osapi/dialogs.h"
+#include "parse/parselo.h"
+
 float adjustment::apply(float x) const
 {
 	if (has_base && x < 0.0f) {
@@ -48,4 +51,60 @@ void adjustment::copy_modifiers(const adjustment& other)
 	minimum = other.minimum;
 	has_maximum = other.has_maximum;
 	maximum = other.maximum;
+}
+
+bool adjustment_parse(const char* filename, const char* tag, const char* profile_name, adjustment* adj)
+{
+	if (tag == nullptr || adj == nullptr || !optional_string(tag)) {
+		return false;
+	}
+	// The items may come in any order and repeat; a repeat overwrites.
+	int count = 0;
+	for (;;) {
+		bool found = false;
+		if (optional_string("+default:")) {
+			stuff_float(&adj->base);
+			found = true;
+			++count;
+		}
+		if (optional_string("+maximum:")) {
+			stuff_float(&adj->maximum);
+			adj->has_maximum = true;
+			found = true;
+			++count;
+		}
+		if (optional_string("+minimum:")) {
+			stuff_float(&adj->minimum);
+			adj->has_minimum = true;
+			found = true;
+			++count;
+		}
+		if (optional_string("+multiplier:")) {
+			stuff_float(&adj->multiplier);
+			adj->has_multiplier = true;
+			found = true;
+			++count;
+		}
+		if (optional_string("+adjust:")) {
+			stuff_float(&adj->adjust);
+			adj->has_adjust = true;
+			found = true;
+			++count;
+		}
+		if (!found) {
+			break;
+		}
+	}
+	filename = filename != nullptr ? filename : "";
+	profile_name = profile_name != nullptr ? profile_name : "";
+	if (count == 0) {
+		dialogs_report_warning(LOCATION,
+			"Adjustment config '%s' in file '%s' profile '%s' parsed but set no properties, possible malformed table.",
+			tag, filename, profile_name);
+	} else if (count > 5) {
+		dialogs_report_warning(LOCATION,
+			"Adjustment config '%s' in file '%s' section '%s' parsed too many properties, possible malformed table.",
+			tag, filename, profile_name);
+	}
+	return true;
 }

@@ -28,3 +28,7 @@ class adjustment {
 	bool has_maximum = false;
 	float maximum = 0.0f;
 };
+
+// Reads the section introduced by the tag at the parse cursor into adj; false, with nothing read,
+// when the tag is not there. The file and profile names only go into the warnings.
+bool adjustment_parse(const char* filename, const char* tag, const char* profile_name, adjustment* adj);
