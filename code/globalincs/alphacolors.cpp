@@ -1,6 +1,9 @@
 #include "globalincs/alphacolors.h"
 
+#include "cfile/cfile.h"
 #include "mission/missionbriefcommon.h"
+#include "osapi/outwnd.h"
+#include "parse/parselo.h"
 
 color Color_blue, Color_bright_blue, Color_green, Color_bright_green, Color_black, Color_grey, Color_silver,
 	Color_white, Color_bright_white, Color_violet_gray, Color_violet, Color_dim_red, Color_red, Color_bright_red,
@@ -142,6 +145,13 @@ void alpha_colors_init()
 		gr_init_alpha_color(base.record, base.red, base.green, base.blue, base.alpha, AC_TYPE_BLEND);
 	}
 
+	const bool has_table = cf_find_file_location("colors.tbl", CF_TYPE_TABLES).found;
+	if (has_table) {
+		outwnd_log("TABLES => Starting parse of 'colors.tbl' (checking '#Start Colors' section only)...\n");
+		parse_colors("colors.tbl");
+	}
+	parse_modular_table("*-clr.tbm", parse_colors);
+
 	// Copied after the base colours are final, so a redefined base colour carries over.
 	for (const interface_color_def& ui : Interface_colors) {
 		*ui.record = *Base_colors[ui.default_base].record;
@@ -151,4 +161,10 @@ void alpha_colors_init()
 		Tagged_Colors[tag.tag] = tag.record;
 		Color_Tags.push_back(tag.tag);
 	}
+
+	if (has_table) {
+		outwnd_log("TABLES => Starting parse of 'colors.tbl' (skipping '#Start Colors' section)...\n");
+		parse_everything_else("colors.tbl");
+	}
+	parse_modular_table("*-clr.tbm", parse_everything_else);
 }

@@ -69,5 +69,10 @@ extern ZRK_map<ZRK_string, team_color> Team_Colors;
 // The names in the order of first definition.
 extern ZRK_vector<ZRK_string> Team_Names;
 
-// Builds every colour: defaults, interface copies and the default tags.
+// Builds every colour: defaults, the base colours of the colour tables, interface copies, the
+// default tags, then the rest of the colour tables.
 void alpha_colors_init();
+// The "#Start Colors" section of one colour table.
+void parse_colors(const char* filename);
+// Every other section of one colour table.
+void parse_everything_else(const char* filename);
