@@ -73,3 +73,22 @@ void gr_window_to_render_coords(float& x, float& y)
 	x *= static_cast<float>(gr_screen.max_w) / static_cast<float>(window.width);
 	y *= static_cast<float>(gr_screen.max_h) / static_cast<float>(window.height);
 }
+
+namespace {
+ubyte clamp_component(int value)
+{
+	return static_cast<ubyte>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+} // namespace
+
+void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type)
+{
+	clr->red = clamp_component(r);
+	clr->green = clamp_component(g);
+	clr->blue = clamp_component(b);
+	clr->alpha = clamp_component(alpha);
+	clr->ac_type = static_cast<ubyte>(type);
+	clr->is_alphacolor = 1;
+	clr->alphacolor = -1;
+	clr->magic = COLOR_MAGIC;
+}

@@ -47,3 +47,22 @@ bool gr_is_windowed();
 // Marks the screen active or inactive and, once graphics run, shows or minimises the main window.
 void gr_set_screen_active(bool active);
 bool gr_screen_is_active();
+
+// An RGBA colour as 2D drawing uses it. Records are copied whole.
+struct color {
+	int is_alphacolor = 0;
+	int alphacolor = -1;
+	int magic = 0; // COLOR_MAGIC once the record has been filled
+	ubyte red = 0;
+	ubyte green = 0;
+	ubyte blue = 0;
+	ubyte alpha = 0;
+	ubyte ac_type = 0; // blending; AC_TYPE_BLEND is alpha blending
+	ubyte raw8 = 0;
+};
+
+constexpr int COLOR_MAGIC = 0xAC01;
+constexpr ubyte AC_TYPE_BLEND = 1;
+
+// Fills the record; each component is clamped to 0..255.
+void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_BLEND);

@@ -1,0 +1,3 @@
+#include "model/model.h"
+
+polymodel* Polygon_models[MAX_POLYGON_MODELS] = {};
