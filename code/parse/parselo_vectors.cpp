@@ -1,9 +1,6 @@
-// Vectors, orientations and angles after a key, and lists of vectors. They are built with the
-// vector module; until it is part of the engine they are left out.
+// Vectors, orientations and angles after a key, and lists of vectors.
 
 #include "parse/parselo.h"
-
-#if __has_include("math/vecmat.h")
 
 #include "math/vecmat.h"
 #include "parse/parselo_internal.h"
@@ -88,4 +85,3 @@ void stuff_vec3d_list(ZRK_vector<vec3d>& list)
 	});
 }
 
-#endif

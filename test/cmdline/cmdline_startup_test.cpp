@@ -1,7 +1,5 @@
 // The editor's start-up runs the command line right after the OS layer and the timer.
 
-#if __has_include("EngineInitialization.h")
-
 #include "EngineInitialization.h"
 #include "cmdline/cmdline_fixture.h"
 #include "util/test_environment.h"
@@ -55,4 +53,3 @@ TEST_F(CmdlineStartup, OutputRequestEndsStartup)
 
 } // namespace
 
-#endif

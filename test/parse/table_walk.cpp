@@ -8,9 +8,7 @@
 #include "parse/parselo.h"
 #include "parse/parselo_internal.h"
 #include "parse/sexp.h"
-#if __has_include("math/vecmat.h")
 #include "math/vecmat.h"
-#endif
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
@@ -147,7 +145,6 @@ bool walk_key()
 		required_string_either_mivrel("$A:", "$B:");
 		required_string_one_of_mivrel(2, "$C:", "$D:");
 		Mivrel_parse_flag = 0;
-#if __has_include("math/vecmat.h")
 	} else if (optional_string("$Vec:")) {
 		vec3d v{};
 		stuff_parenthesized_vec3d(&v);
@@ -159,7 +156,6 @@ bool walk_key()
 	} else if (optional_string("$Vecs:")) {
 		ZRK_vector<vec3d> list;
 		stuff_vec3d_list(list);
-#endif
 	} else if (optional_string("$Token:")) {
 		read_token(name);
 		read_token(text);

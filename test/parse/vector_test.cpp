@@ -1,7 +1,5 @@
 #include "parse/parse_fixture.h"
 
-#if __has_include("math/vecmat.h")
-
 #include "math/vecmat.h"
 
 #include <gtest/gtest.h>
@@ -73,4 +71,3 @@ TEST_F(Vectors, ListOfVectors)
 
 } // namespace
 
-#endif
