@@ -2,8 +2,10 @@
 
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "globalincs/alphacolors.h"
 #include "globalincs/version.h"
 #include "io/timer.h"
+#include "math/curve.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 
@@ -39,6 +41,15 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	if (cfile_init(exe_path.c_str()) != 0) {
 		return false;
 	}
+
+	listener(SubSystem::Locale);
+	outwnd_load_filter();
+
+	listener(SubSystem::Particles);
+	curves_init();
+
+	listener(SubSystem::AlphaColors);
+	alpha_colors_init();
 
 	return true;
 }
