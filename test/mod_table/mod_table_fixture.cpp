@@ -62,6 +62,20 @@ void ModTableTest::read_settings()
 	mod_table_init();
 }
 
+void ModTableTest::run_cases(const std::vector<SettingsCase>& cases)
+{
+	for (const SettingsCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		reset_game_settings();
+		presenter->boxes.clear();
+		settings(c.body);
+		read_settings();
+		cfile_close();
+		c.check();
+		EXPECT_EQ(reports(), c.expected_reports);
+	}
+}
+
 size_t ModTableTest::times_logged(const std::string& text) const
 {
 	const std::string log = log_text();

@@ -6,10 +6,19 @@
 #include "cfile/cfile_fixture.h"
 #include "parse/parse_fixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace test {
+
+// A game_settings.tbl body, what the settings must hold after it, and the reports it must raise.
+struct SettingsCase {
+	const char* name;
+	std::string body;
+	std::function<void()> check;
+	std::vector<Report> expected_reports;
+};
 
 class ModTableTest : public CFileTest {
   protected:
@@ -25,6 +34,9 @@ class ModTableTest : public CFileTest {
 	}
 	// Starts the file system over the game folder and runs the game settings start-up.
 	void read_settings();
+
+	// Each case from the defaults, in a fresh start of the file system.
+	void run_cases(const std::vector<SettingsCase>& cases);
 
 	std::vector<Report> reports() { return reports_of(presenter.get()); }
 	// Whether the debug log holds the text, and how often.
