@@ -16,6 +16,22 @@
 #include <cmath>
 #include <iterator>
 
+namespace mod_table {
+namespace {
+
+// Distances in world units, far edge of each cascade.
+const ZRK_vector<float> DEFAULT_CASCADE_DISTANCES = {200.0f, 600.0f, 2500.0f, 8000.0f};
+const ZRK_vector<float> DEFAULT_COCKPIT_CASCADE_DISTANCES = {0.25f, 0.75f, 1.5f, 3.0f};
+// The factor given to a cascade that the table left without one.
+constexpr float DEFAULT_SMOOTHNESS_FACTOR = 1.0f / 300.0f;
+const ZRK_vector<float> DEFAULT_SMOOTHNESS_FACTORS = {DEFAULT_SMOOTHNESS_FACTOR, 0.004f, 0.005f, 0.005f,
+	DEFAULT_SMOOTHNESS_FACTOR, 0.004f, 0.005f, 0.005f};
+// Beyond this many cascades in all, not every renderer copes.
+constexpr int MAX_RECOMMENDED_CASCADES = 16;
+
+} // namespace
+} // namespace mod_table
+
 int Directive_wait_time = 3000;
 bool Cutscene_camera_displays_hud = false;
 bool Full_color_head_anis = false;
@@ -67,9 +83,9 @@ bool Neb_affects_beams = false;
 bool Neb_affects_weapons = false;
 bool Neb_affects_particles = false;
 bool Neb_affects_fireballs = false;
-ZRK_vector<float> Shadow_cascade_distances;
-ZRK_vector<float> Shadow_cascade_distances_cockpit;
-ZRK_vector<float> Shadow_smoothness_factors;
+ZRK_vector<float> Shadow_cascade_distances = mod_table::DEFAULT_CASCADE_DISTANCES;
+ZRK_vector<float> Shadow_cascade_distances_cockpit = mod_table::DEFAULT_COCKPIT_CASCADE_DISTANCES;
+ZRK_vector<float> Shadow_smoothness_factors = mod_table::DEFAULT_SMOOTHNESS_FACTORS;
 bool Shadow_disable_techroom = false;
 bool Shadow_disable_cockpit = false;
 bool Shadow_disable_brief_weapons = false;
@@ -96,16 +112,6 @@ bool Render_insignias_as_decals = false;
 namespace mod_table {
 
 namespace {
-
-// Distances in world units, far edge of each cascade.
-const ZRK_vector<float> DEFAULT_CASCADE_DISTANCES = {200.0f, 600.0f, 2500.0f, 8000.0f};
-const ZRK_vector<float> DEFAULT_COCKPIT_CASCADE_DISTANCES = {0.25f, 0.75f, 1.5f, 3.0f};
-// The factor given to a cascade that the table left without one.
-constexpr float DEFAULT_SMOOTHNESS_FACTOR = 1.0f / 300.0f;
-const ZRK_vector<float> DEFAULT_SMOOTHNESS_FACTORS = {DEFAULT_SMOOTHNESS_FACTOR, 0.004f, 0.005f, 0.005f,
-	DEFAULT_SMOOTHNESS_FACTOR, 0.004f, 0.005f, 0.005f};
-// Beyond this many cascades in all, not every renderer copes.
-constexpr int MAX_RECOMMENDED_CASCADES = 16;
 
 constexpr float DEFAULT_MIN_DRAW_DISTANCE = 1.0f;
 constexpr float DEFAULT_MAX_DRAW_DISTANCE = 1000000.0f;
