@@ -48,31 +48,32 @@ TEST_F(ModTableGeneralTest, SplashScreensKeepTheirAspectRatios)
 
 TEST_F(ModTableGeneralTest, DefaultCampaignNameLosesItsExtensionAndFitsItsField)
 {
+	const std::string forty(40, 'N');
 	struct Case {
-		const char* value;
-		const char* stored;
-		bool too_long;
+		std::string value;
+		std::string stored;
+		std::vector<Report> reports;
 	};
 	const Case cases[] = {
-		{"Story.part.hg2", "Story.part", false},
-		{"ExactlyTwentySevenCharsLong", "ExactlyTwentySevenCharsLong", false},
-		{"ThirtyCharactersInThisNameXYZ", "ThirtyCharactersInThisNameX", true},
+		{"Story.part.hg2", "Story.part", {}},
+		{"ExactlyTwentySevenCharsLong", "ExactlyTwentySevenCharsLong", {}},
+		{"ThirtyCharactersInThisNameXYZ", "ThirtyCharactersInThisNameX",
+			{parse_warning(1, "Token too long: [ThirtyCharactersInThisNameXYZ].  Length = 29.  Max is 27.",
+				"game_settings.tbl")}},
+		// Longer than the name field itself: the reader cuts it first.
+		{forty, forty.substr(0, 27),
+			{parse_warning(1, "Token too long: [" + forty + "].  Length = 40.  Max is 31.\n", "game_settings.tbl"),
+				parse_warning(1, "Token too long: [" + forty.substr(0, 31) + "].  Length = 31.  Max is 27.",
+					"game_settings.tbl")}},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.value);
 		presenter->boxes.clear();
-		settings(std::string("$Default Campaign File Name: ") + c.value + "\n");
+		settings("$Default Campaign File Name: " + c.value + "\n");
 		read_settings();
 		cfile_close();
-		EXPECT_STREQ(Default_campaign_file_name, c.stored);
-		if (c.too_long) {
-			ASSERT_EQ(reports().size(), 1u);
-			EXPECT_EQ(reports()[0], parse_warning(1,
-										"Token too long: [ThirtyCharactersInThisNameXYZ].  Length = 29.  Max is 27.",
-										"game_settings.tbl"));
-		} else {
-			EXPECT_TRUE(reports().empty());
-		}
+		EXPECT_EQ(std::string(Default_campaign_file_name), c.stored);
+		EXPECT_EQ(reports(), c.reports);
 	}
 	EXPECT_TRUE(logged("Game Settings Table: Removed extension on default campaign file name Story.part\n"));
 }
