@@ -97,7 +97,7 @@ extern bool Show_subtitle_uses_pixels;
 // operators refer to; -1, -1 when not given.
 extern int Show_subtitle_base_res[2];
 extern int Hud_set_coords_base_res[2];
-// The screen resolution the subtitle code compares with when it scales by screen; no key sets it.
+// A second width and height that the subtitle code reads under a flag of its own; no key sets it.
 extern int Show_subtitle_screen_base_res[2];
 extern bool Always_show_directive_value_count;
 
