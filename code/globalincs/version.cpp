@@ -84,6 +84,28 @@ game_version version_from_text(const ZRK_string& text, int32_t default_value)
 	return v;
 }
 
+game_version version_parse_line()
+{
+	ZRK_string text;
+	stuff_string(text, F_NAME);
+	return version_from_text(text, 0);
+}
+
+game_version version_parse_tokens()
+{
+	game_version v;
+	required_string("+Major:");
+	stuff_int(&v.major);
+	required_string("+Minor:");
+	stuff_int(&v.minor);
+	required_string("+Build:");
+	stuff_int(&v.build);
+	if (optional_string("+Revision:")) {
+		stuff_int(&v.revision);
+	}
+	return v;
+}
+
 bool version_is_set(const game_version& v)
 {
 	return v.major != 0 || v.minor != 0 || v.build != 0 || v.revision != 0;

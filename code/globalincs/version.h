@@ -23,6 +23,13 @@ const char* version_full_text();
 // fit 32 bits ends the reading, and the fields not yet filled keep the default.
 game_version version_from_text(const ZRK_string& text, int32_t default_value = 0);
 
+// Readers at the parse cursor of the table being read. The line form takes the rest of the line as
+// version text (default 0). The token form requires "+Major:", "+Minor:" and "+Build:", each with an
+// integer, and takes an optional "+Revision:"; a missing token fails as a required token does
+// (parse::ParseException after five lines).
+game_version version_parse_line();
+game_version version_parse_tokens();
+
 bool version_is_set(const game_version& v);
 
 bool operator==(const game_version& a, const game_version& b);

@@ -7,6 +7,8 @@
 
 screen gr_screen;
 bool gr_initialised = false;
+float Min_draw_distance = 1.0f;
+float Max_draw_distance = 1000000.0f;
 int Gr_window_mode = static_cast<int>(os::ViewportState::Fullscreen);
 window_size_override gr_window_size_override;
 
@@ -89,6 +91,18 @@ void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type)
 	clr->alpha = clamp_component(alpha);
 	clr->ac_type = static_cast<ubyte>(type);
 	clr->is_alphacolor = 1;
+	clr->alphacolor = -1;
+	clr->magic = COLOR_MAGIC;
+}
+
+void gr_init_color(color* clr, int r, int g, int b)
+{
+	clr->red = clamp_component(r);
+	clr->green = clamp_component(g);
+	clr->blue = clamp_component(b);
+	clr->alpha = 255;
+	clr->ac_type = AC_TYPE_NONE;
+	clr->is_alphacolor = 0;
 	clr->alphacolor = -1;
 	clr->magic = COLOR_MAGIC;
 }

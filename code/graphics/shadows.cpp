@@ -1,0 +1,3 @@
+#include "graphics/shadows.h"
+
+shadow_cascade_counts Shadow_cascade_counts;

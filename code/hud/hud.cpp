@@ -1,0 +1,3 @@
+#include "hud/hud.h"
+
+bool Hud_shadows_default = false;

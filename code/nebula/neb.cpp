@@ -1,0 +1,3 @@
+#include "nebula/neb.h"
+
+neb2_visibility_factors Neb2_visibility_factors;

@@ -1,0 +1,22 @@
+#pragma once
+// The full nebula: fog that limits how far things are seen. So far only the visibility factors that
+// the game settings table sets.
+
+// How far each kind of thing is seen in the nebula, as multiples of the nebula's visibility range.
+// The "scaled" factors grow with the object's size, the "const" ones do not.
+struct neb2_visibility_factors {
+	float glowpoint = 1.2f;
+	float shield = 1.2f;
+	float thruster = 1.5f;
+	float beam_const = 4.0f;
+	float beam_scaled = 0.1f;
+	float weapon = 1.3f;
+	float trail = 1.0f;
+	float shockwave = 2.5f;
+	float particle_const = 1.0f;
+	float particle_scaled = 1.0f / 12.0f;
+	float fireball_const = 1.2f;
+	float fireball_scaled = 1.0f / 12.0f;
+};
+
+extern neb2_visibility_factors Neb2_visibility_factors;
