@@ -6,6 +6,7 @@
 #include "globalincs/version.h"
 #include "io/timer.h"
 #include "math/curve.h"
+#include "mod_table/mod_table.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 
@@ -41,6 +42,9 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	if (cfile_init(exe_path.c_str()) != 0) {
 		return false;
 	}
+
+	listener(SubSystem::ModTable);
+	mod_table_init();
 
 	listener(SubSystem::Locale);
 	outwnd_load_filter();
