@@ -105,10 +105,6 @@ TEST(ModTableSampleProbe, SampleModThroughTheStartUp)
 	ASSERT_NE(root, nullptr) << result.out;
 	json_t* dump = json_object_get(root.get(), "game_settings");
 	ASSERT_TRUE(json_is_object(dump));
-	// The built-in table names a campaign: without one, the start-up has not read the table.
-	if (std::string(json_string_value(json_object_get(dump, "Default_campaign_file_name"))).empty()) {
-		GTEST_SKIP() << "the start-up does not read the game settings yet";
-	}
 	expect_sample_settings(dump);
 }
 
