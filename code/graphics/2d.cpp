@@ -12,6 +12,30 @@ window_size_override gr_window_size_override;
 
 namespace {
 bool Screen_active = true;
+
+ubyte clamp_component(int value)
+{
+	return static_cast<ubyte>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+} // namespace
+
+void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type)
+{
+	clr->is_alphacolor = true;
+	clr->alphacolor = -1;
+	clr->magic = COLOR_MAGIC;
+	clr->red = clamp_component(r);
+	clr->green = clamp_component(g);
+	clr->blue = clamp_component(b);
+	clr->alpha = clamp_component(alpha);
+	clr->ac_type = type;
+	clr->raw8 = 0;
+}
+
+void gr_init_color(color* clr, int r, int g, int b)
+{
+	gr_init_alpha_color(clr, r, g, b, 255, GR_ALPHABLEND_NONE);
+	clr->is_alphacolor = false;
 }
 
 bool gr_is_windowed()

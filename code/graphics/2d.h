@@ -21,6 +21,33 @@ struct screen {
 
 extern screen gr_screen;
 
+// Alpha blending of a colour: none, or the colour's alpha scales what is drawn.
+constexpr int GR_ALPHABLEND_NONE = 0;
+constexpr int GR_ALPHABLEND_FILTER = 1;
+
+// Marks a colour record that one of the initialisers filled.
+constexpr int COLOR_MAGIC = 0xAC01;
+
+// A colour as 2D drawing takes it.
+struct color {
+	bool is_alphacolor = false;
+	int alphacolor = -1;
+	int magic = 0;
+	ubyte red = 0;
+	ubyte green = 0;
+	ubyte blue = 0;
+	ubyte alpha = 0;
+	// One of the GR_ALPHABLEND_ values.
+	int ac_type = GR_ALPHABLEND_NONE;
+	// The nearest entry of the 8-bit palette; no palette is in use, so 0.
+	int raw8 = 0;
+};
+
+// Fills the record; each component is clamped to 0..255. The opaque form has alpha 255 and no
+// blending.
+void gr_init_color(color* clr, int r, int g, int b);
+void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type = GR_ALPHABLEND_FILTER);
+
 // Set while the graphics layer is initialised.
 extern bool gr_initialised;
 
