@@ -1,4 +1,5 @@
 #include "cfile/cfile_fixture.h"
+#include "def_files/def_files.h"
 #include "util/scoped_value.h"
 
 #include <gtest/gtest.h>
@@ -325,7 +326,11 @@ TEST_F(CFileTest, FileListsWithSubdirectories)
 		std::vector<std::string> ours;
 		for (const auto& name : list) {
 			// The built-in tables are listed too.
-			if (name != "controlconfigdefaults" && name != "fonts" && name != "cheats") {
+			bool built_in = false;
+			for (size_t i = 0; i < Num_default_files; ++i) {
+				built_in = built_in || name + ".tbl" == Default_files[i].filename;
+			}
+			if (!built_in) {
 				ours.push_back(name);
 			}
 		}
