@@ -464,11 +464,13 @@ void iff_parse_table(const char* filename)
 		// Every file sets the blip colours afresh.
 		reset_radar_blip_colors();
 
-		Iff_dim_brightness = DEFAULT_DIM_BRIGHTNESS;
+		int dim_iff_brightness = DEFAULT_DIM_BRIGHTNESS;
 		if (optional_string("$Dimmed IFF brightness:")) {
-			stuff_int(&Iff_dim_brightness);
-			HCO_ASSERT(Iff_dim_brightness >= 0 && Iff_dim_brightness <= HUD_COLOR_ALPHA_MAX);
+			stuff_int(&dim_iff_brightness);
+			// Reported, but used as given.
+			HCO_ASSERT(dim_iff_brightness >= 0 && dim_iff_brightness <= HUD_COLOR_ALPHA_MAX);
 		}
+		Iff_dim_brightness = dim_iff_brightness;
 
 		parse_blip_colors();
 

@@ -46,8 +46,11 @@ TEST_F(Languages, StartUpListsTheTabledAndBuiltInLanguages)
 			"$Language: Vulcan\n+XSTR: 2000\n+Extension: vu\n+Special Character Index: 200\n",
 			false, false, {"English/en/1888/127,0,176,0,0", "Vulcan/vu/2000/200,0,176"}},
 		{"names merge only with exactly the same name",
-			"$Language: german\n+Extension: de\n+Special Character Index: 164\n", false, false,
-			{English_builtin, "german/de/-1/164,0,176"}},
+			"$Language: english\n+Extension: en\n+Special Character Index: 127\n"
+			"$Language: German\n+Extension: gr\n+Special Character Index: 164\n"
+			"$Language: german\n+Extension: de\n+Special Character Index: 165\n",
+			false, false,
+			{English_builtin, "english/en/-1/127,0,176", "German/gr/-1/164,0,176", "german/de/-1/165,0,176"}},
 		{"the index keeps its low eight bits",
 			"$Language: Vulcan\n+Extension: vu\n+Special Character Index: 300\n", false, false,
 			{English_builtin, "Vulcan/vu/-1/44,0,176"}},
