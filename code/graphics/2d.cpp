@@ -7,35 +7,13 @@
 
 screen gr_screen;
 bool gr_initialised = false;
+float Min_draw_distance = 1.0f;
+float Max_draw_distance = 1000000.0f;
 int Gr_window_mode = static_cast<int>(os::ViewportState::Fullscreen);
 window_size_override gr_window_size_override;
 
 namespace {
 bool Screen_active = true;
-
-ubyte clamp_component(int value)
-{
-	return static_cast<ubyte>(value < 0 ? 0 : (value > 255 ? 255 : value));
-}
-} // namespace
-
-void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type)
-{
-	clr->is_alphacolor = true;
-	clr->alphacolor = -1;
-	clr->magic = COLOR_MAGIC;
-	clr->red = clamp_component(r);
-	clr->green = clamp_component(g);
-	clr->blue = clamp_component(b);
-	clr->alpha = clamp_component(alpha);
-	clr->ac_type = type;
-	clr->raw8 = 0;
-}
-
-void gr_init_color(color* clr, int r, int g, int b)
-{
-	gr_init_alpha_color(clr, r, g, b, 255, GR_ALPHABLEND_NONE);
-	clr->is_alphacolor = false;
 }
 
 bool gr_is_windowed()
@@ -96,4 +74,35 @@ void gr_window_to_render_coords(float& x, float& y)
 	}
 	x *= static_cast<float>(gr_screen.max_w) / static_cast<float>(window.width);
 	y *= static_cast<float>(gr_screen.max_h) / static_cast<float>(window.height);
+}
+
+namespace {
+ubyte clamp_component(int value)
+{
+	return static_cast<ubyte>(value < 0 ? 0 : (value > 255 ? 255 : value));
+}
+} // namespace
+
+void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type)
+{
+	clr->red = clamp_component(r);
+	clr->green = clamp_component(g);
+	clr->blue = clamp_component(b);
+	clr->alpha = clamp_component(alpha);
+	clr->ac_type = static_cast<ubyte>(type);
+	clr->is_alphacolor = 1;
+	clr->alphacolor = -1;
+	clr->magic = COLOR_MAGIC;
+}
+
+void gr_init_color(color* clr, int r, int g, int b)
+{
+	clr->red = clamp_component(r);
+	clr->green = clamp_component(g);
+	clr->blue = clamp_component(b);
+	clr->alpha = 255;
+	clr->ac_type = AC_TYPE_NONE;
+	clr->is_alphacolor = 0;
+	clr->alphacolor = -1;
+	clr->magic = COLOR_MAGIC;
 }

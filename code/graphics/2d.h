@@ -21,35 +21,39 @@ struct screen {
 
 extern screen gr_screen;
 
-// Alpha blending of a colour: none, or the colour's alpha scales what is drawn.
-constexpr int GR_ALPHABLEND_NONE = 0;
-constexpr int GR_ALPHABLEND_FILTER = 1;
-
-// Marks a colour record that one of the initialisers filled.
-constexpr int COLOR_MAGIC = 0xAC01;
-
-// A colour as 2D drawing takes it.
-struct color {
-	bool is_alphacolor = false;
-	int alphacolor = -1;
-	int magic = 0;
-	ubyte red = 0;
-	ubyte green = 0;
-	ubyte blue = 0;
-	ubyte alpha = 0;
-	// One of the GR_ALPHABLEND_ values.
-	int ac_type = GR_ALPHABLEND_NONE;
-	// The nearest entry of the 8-bit palette; no palette is in use, so 0.
-	int raw8 = 0;
-};
-
-// Fills the record; each component is clamped to 0..255. The opaque form has alpha 255 and no
-// blending.
-void gr_init_color(color* clr, int r, int g, int b);
-void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type = GR_ALPHABLEND_FILTER);
-
 // Set while the graphics layer is initialised.
 extern bool gr_initialised;
+
+// Nearest and farthest distance (world units) at which anything is drawn; the game settings table
+// may change them before the renderer starts.
+extern float Min_draw_distance;
+extern float Max_draw_distance;
+
+// Renderer features a caller may ask for; the numbers are those that mods name in their lists of
+// required features. 18 has no name.
+enum class gr_capability : int {
+	CAPABILITY_ENVIRONMENT_MAP = 0,
+	CAPABILITY_NORMAL_MAP = 1,
+	CAPABILITY_HEIGHT_MAP = 2,
+	CAPABILITY_SOFT_PARTICLES = 3,
+	CAPABILITY_DISTORTION = 4,
+	CAPABILITY_POST_PROCESSING = 5,
+	CAPABILITY_DEFERRED_LIGHTING = 6,
+	CAPABILITY_SHADOWS = 7,
+	CAPABILITY_THICK_OUTLINE = 8,
+	CAPABILITY_BATCHED_SUBMODELS = 9,
+	CAPABILITY_TIMESTAMP_QUERY = 10,
+	CAPABILITY_SEPARATE_BLEND_FUNCTIONS = 11,
+	CAPABILITY_PERSISTENT_BUFFER_MAPPING = 12,
+	CAPABILITY_BPTC = 13,
+	CAPABILITY_S3TC = 14,
+	CAPABILITY_LARGE_SHADER = 15,
+	CAPABILITY_INSTANCED_RENDERING = 16,
+	CAPABILITY_FAST_SHADOWS = 17,
+	CAPABILITY_RAYTRACED_SHADOWS = 19,
+	CAPABILITY_SHADOW_CONTACT_HARDENING = 20,
+	CAPABILITY_FSR = 21,
+};
 
 // The window-mode user option ("Graphics.WindowMode"), an os::ViewportState value.
 extern int Gr_window_mode;
@@ -74,3 +78,25 @@ bool gr_is_windowed();
 // Marks the screen active or inactive and, once graphics run, shows or minimises the main window.
 void gr_set_screen_active(bool active);
 bool gr_screen_is_active();
+
+// An RGBA colour as 2D drawing uses it. Records are copied whole.
+struct color {
+	int is_alphacolor = 0;
+	int alphacolor = -1;
+	int magic = 0; // COLOR_MAGIC once the record has been filled
+	ubyte red = 0;
+	ubyte green = 0;
+	ubyte blue = 0;
+	ubyte alpha = 0;
+	ubyte ac_type = 0; // blending; AC_TYPE_BLEND is alpha blending
+	ubyte raw8 = 0;
+};
+
+constexpr int COLOR_MAGIC = 0xAC01;
+constexpr ubyte AC_TYPE_NONE = 0;
+constexpr ubyte AC_TYPE_BLEND = 1;
+
+// Fills the record; each component is clamped to 0..255.
+void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_BLEND);
+// An opaque colour without blending: alpha 255.
+void gr_init_color(color* clr, int r, int g, int b);

@@ -549,8 +549,8 @@ int iff_add_color(int r, int g, int b)
 	}
 	Iff_color_triples.push_back(triple);
 	iff_color_pair pair;
-	gr_init_alpha_color(&pair[IFF_DIM], r, g, b, iff_color_alpha(false), GR_ALPHABLEND_FILTER);
-	gr_init_alpha_color(&pair[IFF_BRIGHT], r, g, b, iff_color_alpha(true), GR_ALPHABLEND_FILTER);
+	gr_init_alpha_color(&pair[IFF_DIM], r, g, b, iff_color_alpha(false), AC_TYPE_BLEND);
+	gr_init_alpha_color(&pair[IFF_BRIGHT], r, g, b, iff_color_alpha(true), AC_TYPE_BLEND);
 	Iff_colors.push_back(pair);
 	return static_cast<int>(Iff_colors.size()) - 1;
 }
@@ -562,7 +562,7 @@ color* iff_get_color(int color_index, int is_bright)
 	// A bad index from a caller still gets a colour to draw with.
 	static color fallback;
 	if (!ZRK_vector_inbounds(Iff_colors, color_index)) {
-		gr_init_alpha_color(&fallback, 255, 255, 255, BRIGHT_ALPHA, GR_ALPHABLEND_FILTER);
+		gr_init_alpha_color(&fallback, 255, 255, 255, BRIGHT_ALPHA, AC_TYPE_BLEND);
 		return &fallback;
 	}
 	return &Iff_colors[static_cast<size_t>(color_index)][is_bright != 0 ? IFF_BRIGHT : IFF_DIM];

@@ -302,6 +302,19 @@ TEST_F(CFileTest, FileListsAreFilteredDeduplicatedAndSorted)
 	EXPECT_EQ(Get_file_list_filter, nullptr) << "the filter serves one call";
 }
 
+// Whether a listed name (without extension) is one of the built-in tables.
+bool is_built_in_table(const std::string& name)
+{
+	for (size_t i = 0; i < Num_default_files; ++i) {
+		const std::string file = Default_files[i].filename;
+		if (file.size() == name.size() + 4 && file.compare(0, name.size(), name) == 0 &&
+			file.compare(name.size(), 4, ".tbl") == 0) {
+			return true;
+		}
+	}
+	return false;
+}
+
 TEST_F(CFileTest, FileListsWithSubdirectories)
 {
 	add_language("German", "gr");
@@ -326,11 +339,7 @@ TEST_F(CFileTest, FileListsWithSubdirectories)
 		std::vector<std::string> ours;
 		for (const auto& name : list) {
 			// The built-in tables are listed too.
-			bool built_in = false;
-			for (size_t i = 0; i < Num_default_files; ++i) {
-				built_in = built_in || name + ".tbl" == Default_files[i].filename;
-			}
-			if (!built_in) {
+			if (!is_built_in_table(name)) {
 				ours.push_back(name);
 			}
 		}
