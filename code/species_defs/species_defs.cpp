@@ -25,7 +25,7 @@ namespace {
 
 bool Species_initted = false;
 
-// The species the retail data names, whose defaults stand in for keys a table leaves out.
+// Species known by name, whose defaults stand in for keys a new entry leaves out.
 struct named_default {
 	const char* name;
 	int editor_color[3];
