@@ -12,8 +12,10 @@ extern char* Parse_text_start;
 // The next-tokens text for messages: the line at the cursor, at most 63 characters.
 constexpr size_t NEXT_TOKENS_SIZE = 64;
 
-// Passes a table text through the localisation of texts, into a buffer of max_len characters and
-// a terminator; id receives the text's XSTR id (-1 when it has none).
+// Passes a table text through the localisation of texts (an XSTR form resolved, text tags
+// replaced), into a buffer of max_len characters and a terminator; id receives the text's XSTR id
+// (-2 when it is not in the XSTR form). While the editor's string record is active the result is
+// recorded with its id.
 void parse_localize_text(const char* text, char* out, size_t max_len, int* id);
 void parse_localize_text(const ZRK_string& text, ZRK_string& out, int* id);
 

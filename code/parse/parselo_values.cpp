@@ -3,6 +3,8 @@
 #include "parse/parselo.h"
 
 #include "globalincs/memory.h"
+#include "localization/fhash.h"
+#include "localization/localize.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "parse/parselo_internal.h"
@@ -183,25 +185,27 @@ const char* const False_words[] = {"no", "false", "nein", "Non", "minime", "ghob
 
 void parse_localize_text(const char* text, char* out, size_t max_len, int* id)
 {
-	// XSTR forms are resolved once localisation exists; until then the text is taken as written.
+	int xstr_id = -1;
+	lcl_resolve_xstr_text_buffer(text, out, max_len, &xstr_id);
 	if (id != nullptr) {
-		*id = -1;
+		*id = xstr_id;
 	}
-	const size_t length = strlen(text);
-	const size_t count = length < max_len ? length : max_len;
-	memmove(out, text, count);
-	out[count] = '\0';
-	if (length > max_len) {
-		error_display(0, "Token too long: [%s].  Length = %zu.  Max is %zu.\n", text, length, max_len);
+	// The editor writes each text back with the id it was read with.
+	if (fhash_is_active() && xstr_id >= -1) {
+		fhash_add(out, xstr_id);
 	}
 }
 
 void parse_localize_text(const ZRK_string& text, ZRK_string& out, int* id)
 {
+	int xstr_id = -1;
+	lcl_resolve_xstr_text(text, out, &xstr_id);
 	if (id != nullptr) {
-		*id = -1;
+		*id = xstr_id;
 	}
-	out = text;
+	if (fhash_is_active() && xstr_id >= -1) {
+		fhash_add(out.c_str(), xstr_id);
+	}
 }
 
 int stuff_int(int* i)

@@ -1,10 +1,14 @@
 #pragma once
-// Ship classes read from the ship tables and the live ships of a mission. So far only the class
-// list with its name look-up and the ship slots with their names exist; the table readers and the
-// ship runtime fill in the rest of these records.
+// Ship classes read from the ship tables and the live ships of a mission. So far the class list
+// with its name look-up, the ship slots with their names, the IFF colour overrides of both, and the
+// warp parameter records that classes, species and ships share; the table readers and the ship
+// runtime fill in the rest of these records.
 
+#include "gamesnd/gamesnd.h"
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
+
+#include <utility>
 
 namespace Ship {
 enum class Info_Flags {
@@ -13,9 +17,13 @@ enum class Info_Flags {
 };
 } // namespace Ship
 
+// IFF colour overrides: (seen-from team, team) -> IFF colour index; a negative index means none.
+using ship_iff_color_map = ZRK_map<std::pair<int, int>, int>;
+
 struct ship_info {
 	char name[NAME_LENGTH] = "";
 	flagset<Ship::Info_Flags> flags;
+	ship_iff_color_map ship_iff_info;
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -33,6 +41,8 @@ struct ship {
 	int objnum = -1;
 	char ship_name[NAME_LENGTH] = "";
 	int ship_info_index = -1;
+	// Take precedence over the class's overrides.
+	ship_iff_color_map ship_iff_info;
 };
 
 extern ship Ships[MAX_SHIPS];
@@ -46,3 +56,49 @@ int ship_name_lookup_or_alternate(const char* name, bool include_players = false
 
 // Empties the class list and frees every ship slot.
 void ship_reset_all();
+
+// How a ship arrives or departs by warp. Owners (classes, species, mission ships) keep an index
+// into Warp_param_pool; equal records are shared.
+constexpr int WD_WARP_IN = 1;
+constexpr int WD_WARP_OUT = 2;
+
+// The warp types a table may name; a type with the top bit set is a fireball type index instead.
+constexpr int WT_DEFAULT = 0;
+constexpr int WT_NUM_NAMED = 6;
+constexpr int WT_DEFAULT_WITH_FIREBALL = static_cast<int>(0x80000000u);
+extern const char* const Warp_type_names[WT_NUM_NAMED];
+
+struct warp_params {
+	int direction = WD_WARP_IN;
+	char anim[NAME_LENGTH] = "";
+	// World units; 0 = computed from the ship.
+	float radius = 0.0f;
+	gamesnd_id snd_start;
+	gamesnd_id snd_end;
+	// Metres per second; 0 = computed.
+	float speed = 0.0f;
+	// Milliseconds; 0 = computed.
+	int time = 0;
+	// Deceleration exponent of a warp-in, acceleration exponent of a warp-out.
+	float accel_exp = 1.0f;
+	int warp_type = WT_DEFAULT;
+	bool supercap_warp_physics = false;
+	// Milliseconds from the departure order to the warp-out; -1 = default.
+	int warpout_engage_time = -1;
+	// The speed the player must reach to warp out; 0 = default.
+	float warpout_player_speed = 0.0f;
+
+	bool operator==(const warp_params& other) const;
+	bool operator!=(const warp_params& other) const { return !(*this == other); }
+};
+
+extern ZRK_vector<warp_params> Warp_param_pool;
+
+// Index of the first pooled record equal to the given one; appended when there is none.
+int warp_params_intern(const warp_params& params);
+
+// Reads the optional "$Warpin ..." or "$Warpout ..." keys at the parse cursor, starting from a copy
+// of the base record (or the defaults), and returns the pooled record's index. The kind word
+// ("Species", "Ship") and the owner's name only appear in messages.
+int warp_params_parse(const warp_params* base, int direction, const char* info_type_name, const char* info_name,
+	bool set_supercap_warp_physics);

@@ -4,11 +4,15 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/alphacolors.h"
 #include "globalincs/version.h"
+#include "iff_defs/iff_defs.h"
 #include "io/timer.h"
+#include "localization/fhash.h"
+#include "localization/localize.h"
 #include "math/curve.h"
 #include "mod_table/mod_table.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
+#include "species_defs/species_defs.h"
 
 #include <clocale>
 
@@ -47,13 +51,25 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	mod_table_init();
 
 	listener(SubSystem::Locale);
+	lcl_initialize();
+	Xstr_inited = true;
 	outwnd_load_filter();
 
 	listener(SubSystem::Particles);
 	curves_init();
 
+	listener(SubSystem::Iff);
+	iff_initialize();
+
+	listener(SubSystem::Species);
+	species_init();
+
 	listener(SubSystem::AlphaColors);
 	alpha_colors_init();
+
+	// The editor writes texts back with the ids they were read with.
+	fhash_reset();
+	fhash_activate();
 
 	return true;
 }

@@ -1,0 +1,35 @@
+#include "gamesnd/gamesnd.h"
+
+#include "parse/parselo.h"
+
+#include <cstring>
+#include <strings.h>
+
+ZRK_vector<game_snd> Snds;
+
+gamesnd_id gamesnd_get_by_name(const char* name)
+{
+	if (name == nullptr) {
+		return gamesnd_id();
+	}
+	for (size_t i = 0; i < Snds.size(); ++i) {
+		if (strcasecmp(Snds[i].name.c_str(), name) == 0) {
+			return gamesnd_id(static_cast<int>(i));
+		}
+	}
+	return gamesnd_id();
+}
+
+bool gamesnd_parse_game_sound(const char* tag, gamesnd_id* idx_dest)
+{
+	if (!optional_string(tag)) {
+		return false;
+	}
+	ZRK_string name;
+	stuff_string(name, F_NAME);
+	*idx_dest = gamesnd_get_by_name(name.c_str());
+	if (!idx_dest->isValid() && name != "-1") {
+		error_display(0, "Could not find game sound with name '%s'!", name.c_str());
+	}
+	return true;
+}

@@ -1,0 +1,3 @@
+#include "object/object.h"
+
+object Objects[MAX_OBJECTS];

@@ -1,0 +1,3 @@
+#include "stats/scoring.h"
+
+ZRK_vector<rank_stuff> Ranks;
