@@ -50,9 +50,9 @@ ZRK_vector<int> search_types(int path_type)
 }
 
 // Splits "a\b\name" into the wanted sub path "a\b\" and the name ('/' count as '\').
-void split_sub_path(const char* spec, ZRK_string& sub_path, ZRK_string& name)
+void split_sub_path(const char* requested, ZRK_string& sub_path, ZRK_string& name)
 {
-	ZRK_string copy = spec;
+	ZRK_string copy = requested;
 	std::replace(copy.begin(), copy.end(), '/', '\\');
 	const size_t separator = copy.rfind('\\');
 	if (separator == ZRK_string::npos) {
@@ -170,11 +170,11 @@ cf_location cf_find_file_location(const char* filespec, int path_type, uint32_t 
 		if (!probe_disk_file(filespec, result)) {
 			return cf_location();
 		}
-		ZRK_string spec = filespec;
-		std::replace(spec.begin(), spec.end(), '/', '\\');
-		const size_t separator = spec.rfind('\\');
+		ZRK_string full_path = filespec;
+		std::replace(full_path.begin(), full_path.end(), '/', '\\');
+		const size_t separator = full_path.rfind('\\');
 		HCO_ASSERT_MSG(separator != ZRK_string::npos, "We have full path, but no separator!?");
-		result.name_ext = separator != ZRK_string::npos ? spec.substr(separator + 1) : spec;
+		result.name_ext = separator != ZRK_string::npos ? full_path.substr(separator + 1) : full_path;
 		result.full_name = filespec;
 		return result;
 	}

@@ -171,7 +171,7 @@ cmdline_parm output_scripting_arg("-output_scripting", nullptr);
 cmdline_parm output_script_json_arg("-output_script_json", nullptr);
 cmdline_parm output_script_lua_arg("-output_script_lua", nullptr);
 cmdline_parm controlconfig_tbl_arg("-controlconfig_tbl", nullptr);
-cmdline_parm deprecated_spec_arg("-spec", "Deprecated");
+cmdline_parm deprecated_specular_arg("-spec", "Deprecated");
 cmdline_parm deprecated_glow_arg("-glow", "Deprecated");
 cmdline_parm deprecated_normal_arg("-normal", "Deprecated");
 cmdline_parm deprecated_env_arg("-env", "Deprecated");

@@ -10,7 +10,7 @@ const launcher_flag_text Launcher_flags[] = {
 	{"-noenv", "Disable environment maps"},
 	{"-nonormal", "Disable normal maps"},
 	{"-emissive_light", "Enable emissive light from ships"},
-	{"-noheight", "Disable height/parallax maps"},
+	{"-noheight", "Disable height maps"},
 	{"-no_post_process", "Disable post-processing"},
 	{"-soft_particles", "Enable soft particles"},
 	{"-aa", "Enable Post-process anti-aliasing"},
