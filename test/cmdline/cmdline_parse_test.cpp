@@ -234,16 +234,16 @@ TEST_F(CmdlineParse, HelpPrintsUsageAndEndsTheProgram)
 TEST_F(CmdlineParse, StartupReportMasksThePassword)
 {
 	test::ScopedLog log;
-	parse({"-password", "hunter2", "-nosound", "-spec", "-Glow"});
+	parse({"-password", "hunter2", "-nosound", "-env", "-Glow"});
 	cmdline_log_passed_options();
 
 	const std::string report = "Passed cmdline options:\n"
 							   "  -password ********\n"
 							   "  -nosound\n"
-							   "  -spec\n"
 							   "  -glow\n"
-							   "Deprecated flag '-spec' found. Please remove from your cmdline.\n"
-							   "Deprecated flag '-glow' found. Please remove from your cmdline.\n";
+							   "  -env\n"
+							   "Deprecated flag '-glow' found. Please remove from your cmdline.\n"
+							   "Deprecated flag '-env' found. Please remove from your cmdline.\n";
 	EXPECT_EQ(cmdline_passed_options_report(), report);
 	const std::string contents = log.contents();
 	EXPECT_NE(contents.find(report), std::string::npos);

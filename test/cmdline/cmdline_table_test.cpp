@@ -156,7 +156,7 @@ TEST(CmdlineOptionTable, UsageText)
 	EXPECT_EQ(line_of("-fov"), "    [ -fov ]                    [ FLOAT ]   - Vertical field-of-view factor");
 	EXPECT_EQ(line_of("-hdr").rfind("    [ -hdr ]                    [ STRING ]  - Forces HDR output on", 0), 0u);
 	EXPECT_EQ(line_of("-res"), "    [ -res ]                    [ STRING ]  - Deprecated, resolution, formatted like 1600x900");
-	EXPECT_EQ(line_of("-spec"), "");
+	EXPECT_EQ(line_of("-tbp"), "");
 	EXPECT_EQ(line_of("-bloom_intensity"), "");
 }
 
