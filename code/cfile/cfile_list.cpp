@@ -136,6 +136,32 @@ void shell_sort(int n, Greater greater, Swap swap_items)
 	}
 }
 
+// Offers every file of the index that the request wants to `add`, under the name the list shows,
+// unless an earlier source already listed that name; stops as soon as `full` holds.
+template <typename Add, typename Full>
+void add_index_names(int path_type, uint32_t location_flags, const ListRequest& request,
+	const ZRK_unordered_set<ZRK_string>& seen, Add& add, Full full)
+{
+	if (!listed_in_index(path_type)) {
+		return;
+	}
+	const int count = cf_num_files();
+	for (int i = 0; i < count && !full(); ++i) {
+		const cf_file* file = cf_file_at(i);
+		if (!index_entry_wanted(*file, path_type, location_flags, request)) {
+			continue;
+		}
+		ZRK_string name = without_extension(file->name_ext);
+		if (request.any_subdirectory) {
+			name = file->sub_path + name;
+		}
+		if (seen.count(lowered(name)) != 0 || !passes_callback(file->name_ext)) {
+			continue;
+		}
+		add(name, file->write_time);
+	}
+}
+
 } // namespace
 
 int cf_get_file_list(ZRK_vector<ZRK_string>& list, int path_type, const char* filter, int sort,
@@ -194,23 +220,7 @@ int cf_get_file_list(ZRK_vector<ZRK_string>& list, int path_type, const char* fi
 		}
 	}
 
-	if (listed_in_index(path_type)) {
-		const int count = cf_num_files();
-		for (int i = 0; i < count; ++i) {
-			const cf_file* file = cf_file_at(i);
-			if (!index_entry_wanted(*file, path_type, location_flags, request)) {
-				continue;
-			}
-			ZRK_string name = without_extension(file->name_ext);
-			if (request.any_subdirectory) {
-				name = file->sub_path + name;
-			}
-			if (seen.count(lowered(name)) != 0 || !passes_callback(file->name_ext)) {
-				continue;
-			}
-			add(name, file->write_time);
-		}
-	}
+	add_index_names(path_type, location_flags, request, seen, add, [] { return false; });
 
 	if (sort != CF_SORT_NONE) {
 		cf_sort_filenames(list, sort, times);
@@ -252,23 +262,7 @@ int cf_get_file_list(int max, char** list, int path_type, const char* filter, in
 		}
 	}
 
-	if (listed_in_index(path_type)) {
-		const int files = cf_num_files();
-		for (int i = 0; i < files && count < max; ++i) {
-			const cf_file* file = cf_file_at(i);
-			if (!index_entry_wanted(*file, path_type, location_flags, request)) {
-				continue;
-			}
-			ZRK_string name = without_extension(file->name_ext);
-			if (request.any_subdirectory) {
-				name = file->sub_path + name;
-			}
-			if (seen.count(lowered(name)) != 0 || !passes_callback(file->name_ext)) {
-				continue;
-			}
-			add(name, file->write_time);
-		}
-	}
+	add_index_names(path_type, location_flags, request, seen, add, [&] { return count >= max; });
 
 	if (sort != CF_SORT_NONE) {
 		cf_sort_filenames(count, list, sort, info);
