@@ -1,0 +1,33 @@
+#pragma once
+// Collects the syntax errors of the generated ANTLR parsers so that their users can report them in
+// their own words and positions, instead of the runtime printing them to the console.
+
+#include "globalincs/types.h"
+
+#include <BaseErrorListener.h>
+
+#include <cstddef>
+#include <exception>
+#include <string>
+
+namespace libs::antlr {
+
+struct ErrorDiagnostic {
+	size_t line;
+	size_t columnInLine;
+	// Characters of the offending token: 0 at the end of the input, 1 for a token that error
+	// recovery conjured up.
+	size_t tokenLength;
+	ZRK_string errorMessage;
+};
+
+class ErrorListener : public ::antlr4::BaseErrorListener {
+  public:
+	// Every syntax error reported, in order; empty when the text parsed cleanly.
+	ZRK_vector<ErrorDiagnostic> diagnostics;
+
+	void syntaxError(::antlr4::Recognizer* recognizer, ::antlr4::Token* offendingSymbol, size_t line,
+		size_t charPositionInLine, const std::string& msg, std::exception_ptr e) override;
+};
+
+} // namespace libs::antlr
