@@ -2,6 +2,7 @@
 // The game state machine's stack: levels with their game state and a ring of pending events.
 
 // Game states (1 to 55) and events (0 to 68) that the engine refers to by name.
+constexpr int GS_STATE_GAME_PLAY = 2;
 constexpr int GS_STATE_LAB = 49;
 constexpr int GS_STATE_INGAME_OPTIONS = 55;
 constexpr int GS_EVENT_QUIT_GAME = 5;
@@ -30,6 +31,12 @@ void gameseq_post_event(int event);
 // The state depth levels below the top (0: the current state); 0 with an empty stack.
 int gameseq_get_state(int depth = 0);
 int gameseq_get_top_index();
+
+// The names of the game states by number, 0 ("NOT A VALID STATE") to 55.
+constexpr int GS_NUM_STATES = 56;
+extern const char* const Gameseq_state_names[GS_NUM_STATES];
+// The number of the state whose name equals the text (any case); -1 when none.
+int gameseq_state_from_name(const char* name);
 
 // Bits of Game_mode, the flags of how the game runs.
 constexpr int GM_MULTIPLAYER = 1 << 0;

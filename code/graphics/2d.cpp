@@ -106,3 +106,10 @@ void gr_init_color(color* clr, int r, int g, int b)
 	clr->alphacolor = -1;
 	clr->magic = COLOR_MAGIC;
 }
+
+void gr_debug_group_begin(const char* /*name*/)
+{
+	// No renderer is installed yet: there is no debugging tool to tell.
+}
+
+void gr_debug_group_end() {}

@@ -100,3 +100,8 @@ constexpr ubyte AC_TYPE_BLEND = 1;
 void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_BLEND);
 // An opaque colour without blending: alpha 255.
 void gr_init_color(color* clr, int r, int g, int b);
+
+// Named groups of draw calls for graphics debugging tools; no visible effect otherwise. They reach
+// the renderer once one is installed.
+void gr_debug_group_begin(const char* name);
+void gr_debug_group_end();

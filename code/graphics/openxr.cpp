@@ -9,3 +9,8 @@ void vr_poll_events()
 		return;
 	}
 }
+
+bool vr_output_running()
+{
+	return vr_state.active && vr_state.running;
+}

@@ -15,3 +15,6 @@ extern vr_state_record vr_state;
 
 // Polls one OpenXR event while VR is active.
 void vr_poll_events();
+
+// True while the OpenXR output is set up and its session runs.
+bool vr_output_running();

@@ -12,3 +12,9 @@ extern char Default_campaign_file_name[DEFAULT_CAMPAIGN_NAME_SIZE];
 // extension.
 extern ZRK_vector<ZRK_string> Ignored_campaigns;
 extern ZRK_vector<ZRK_string> Ignored_missions;
+
+// The loaded campaign. So far only its file name (it may end in ".hg2"); empty when none is loaded.
+struct campaign {
+	char filename[32] = "";
+};
+extern campaign Campaign;

@@ -153,6 +153,9 @@ extern const size_t Num_parse_object_flags;
 // The flag of that name (any case), or null.
 const parse_object_flag_name* parse_object_flag_lookup(const char* name);
 
+// The current mission's file name (it may end in ".hc2"); empty when none is loaded.
+extern char Mission_file_name[32];
+
 struct mission {
 	flagset<Mission::Mission_Flags> flags;
 };

@@ -12,6 +12,8 @@
 #include "mod_table/mod_table.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
+#include "scripting/global_hooks.h"
+#include "scripting/scripting.h"
 #include "species_defs/species_defs.h"
 
 #include <clocale>
@@ -67,6 +69,22 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	listener(SubSystem::AlphaColors);
 	alpha_colors_init();
 
+	// Scripting starts late, once the tables its scripts may ask about are read.
+	listener(SubSystem::Scripting);
+	if (Enable_editor_scripting) {
+		script_init();
+	}
+
+	listener(SubSystem::ScriptingInitHook);
+	Script_system.runInitScripts();
+	Hooks_enabled = true;
+	if (OnGameInit->isActive()) {
+		OnGameInit->run();
+	}
+	if (OnSplashScreen->isActive()) {
+		OnSplashScreen->run();
+	}
+
 	// The editor writes texts back with the ids they were read with.
 	fhash_reset();
 	fhash_activate();
@@ -76,6 +94,9 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 
 void shutdownEngine()
 {
+	// The Lua state goes first: collecting its values may still close files and release handles.
+	Script_system.clear();
+	Hooks_enabled = false;
 	// Settings store, debug log, viewports, space mouse, HID layer and SDL, in that order.
 	os_platform_shutdown();
 	// The log is closed already; this only resets its state.

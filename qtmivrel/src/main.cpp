@@ -81,9 +81,17 @@ int main(int argc, char* argv[])
 	QApplication::setStyle(QStyleFactory::create("Fusion"));
 
 	const std::string working_directory = QDir::toNativeSeparators(QDir::currentPath()).toStdString();
-	const bool initialized = initializeEngine(working_directory, qt_argc, argv, nullptr, [](const SubSystem&) {
-		QApplication::processEvents();
-	});
+	bool initialized = false;
+	try {
+		initialized = initializeEngine(working_directory, qt_argc, argv, nullptr, [](const SubSystem&) {
+			QApplication::processEvents();
+		});
+	} catch (const os::dialogs::DialogException& e) {
+		// Without a person to answer, a script error ends the start-up with its report.
+		fprintf(stderr, "%s\n", e.what());
+		shutdownEngine();
+		return -1;
+	}
 	if (!initialized) {
 		return -1;
 	}

@@ -9,6 +9,7 @@
 
 #include "globalincs/mspdb_callstack.h"
 #include "globalincs/systemvars.h"
+#include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 
 #include <csignal>
@@ -89,8 +90,15 @@ int main(int argc, char* argv[])
 
 	char cwd[4096];
 	const std::string working_directory = getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : ".";
-	const bool initialized = hco::mivrel::initializeEngine(working_directory, static_cast<int>(engine_args.size()),
-		engine_args.data(), nullptr, [](const hco::mivrel::SubSystem&) {});
+	bool initialized = false;
+	try {
+		initialized = hco::mivrel::initializeEngine(working_directory, static_cast<int>(engine_args.size()),
+			engine_args.data(), nullptr, [](const hco::mivrel::SubSystem&) {});
+	} catch (const os::dialogs::DialogException& e) {
+		// A non-interactive run reports script errors by throwing their text.
+		fprintf(stderr, "%s\n", e.what());
+		return 1;
+	}
 	if (!initialized) {
 		fprintf(stderr, "The engine's start-up ended early.\n");
 		return 1;
