@@ -1,7 +1,7 @@
 #pragma once
 // The world's objects: the fixed object table whose slots hold ships, weapons and the other
 // entities, each pointing into its own type's table. So far the slot record with its type and
-// instance.
+// instance, and the names of the object types.
 
 #include "globalincs/types.h"
 
@@ -11,10 +11,25 @@ constexpr int MAX_OBJECTS = 5000;
 constexpr int OBJ_NONE = 0;
 constexpr int OBJ_SHIP = 1;
 constexpr int OBJ_WEAPON = 2;
+constexpr int OBJ_FIREBALL = 3;
+constexpr int OBJ_START = 4;
 constexpr int OBJ_WAYPOINT = 5;
 constexpr int OBJ_DEBRIS = 6;
+constexpr int OBJ_CMEASURE = 7;
+constexpr int OBJ_GHOST = 8;
+constexpr int OBJ_POINT = 9;
+constexpr int OBJ_SHOCKWAVE = 10;
+constexpr int OBJ_WING = 11;
+constexpr int OBJ_OBSERVER = 12;
 constexpr int OBJ_ASTEROID = 13;
+constexpr int OBJ_JUMP_NODE = 14;
 constexpr int OBJ_BEAM = 15;
+constexpr int OBJ_RAW_BRM = 16;
+constexpr int OBJ_PROP = 17;
+constexpr int MAX_OBJECT_TYPES = 18;
+
+// The type names by type, as scripts and messages spell them ("Jump Node", "Raw Brm").
+extern const char* const Object_type_names[MAX_OBJECT_TYPES];
 
 struct object {
 	int type = OBJ_NONE;

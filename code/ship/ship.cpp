@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 ZRK_vector<ship_info> Ship_info;
+ZRK_vector<ship_type_info> Ship_types;
 ship Ships[MAX_SHIPS];
 
 namespace {
@@ -74,6 +76,41 @@ int ship_info_lookup(const char* token)
 	return ship_info_lookup_sub(candidate.c_str());
 }
 
+int ship_type_name_lookup(const char* name)
+{
+	HCO_ASSERT_MSG(name != nullptr, "NULL name passed to ship_type_name_lookup");
+	if (name == nullptr) {
+		return -1;
+	}
+	for (size_t i = 0; i < Ship_types.size(); ++i) {
+		if (strcasecmp(Ship_types[i].name, name) == 0) {
+			return static_cast<int>(i);
+		}
+	}
+	return -1;
+}
+
+int ship_type_name_lookup_compat(const char* name)
+{
+	const int index = ship_type_name_lookup(name);
+	if (index >= 0 || name == nullptr) {
+		return index;
+	}
+	static const std::pair<const char*, const char*> old_names[] = {
+		{"sentrygun", "sentry gun"},
+		{"escapepod", "escape pod"},
+		{"repair_rearm", "support"},
+		{"supercap", "super cap"},
+		{"vortessa", "vortessa device"},
+	};
+	for (const auto& old_name : old_names) {
+		if (strcasecmp(name, old_name.first) == 0) {
+			return ship_type_name_lookup(old_name.second);
+		}
+	}
+	return -1;
+}
+
 int ship_name_lookup(const char* name, bool include_players)
 {
 	(void)include_players;
@@ -102,6 +139,7 @@ int ship_name_lookup_or_alternate(const char* name, bool include_players)
 void ship_reset_all()
 {
 	Ship_info.clear();
+	Ship_types.clear();
 	for (auto& s : Ships) {
 		s = ship();
 	}

@@ -1,8 +1,8 @@
 #pragma once
 // Ship classes read from the ship tables and the live ships of a mission. So far the class list
-// with its name look-up, the ship slots with their names, the IFF colour overrides of both, and the
-// warp parameter records that classes, species and ships share; the table readers and the ship
-// runtime fill in the rest of these records.
+// with its name look-up and ship type, the ship types by name, the ship slots with their names and
+// weapon banks, the IFF colour overrides of both, and the warp parameter records that classes,
+// species and ships share; the table readers and the ship runtime fill in the rest of these records.
 
 #include "gamesnd/gamesnd.h"
 #include "globalincs/flagset.h"
@@ -22,11 +22,26 @@ using ship_iff_color_map = ZRK_map<std::pair<int, int>, int>;
 
 struct ship_info {
 	char name[NAME_LENGTH] = "";
+	// Index into Ship_types; -1 when the class has no type.
+	int class_type = -1;
 	flagset<Ship::Info_Flags> flags;
 	ship_iff_color_map ship_iff_info;
 };
 
 extern ZRK_vector<ship_info> Ship_info;
+
+// A ship type ("fighter", "cruiser", ...) of the object types table; classes refer to it by index.
+struct ship_type_info {
+	char name[NAME_LENGTH] = "";
+};
+
+extern ZRK_vector<ship_type_info> Ship_types;
+
+// Index of the first ship type with that name (any case), or -1.
+int ship_type_name_lookup(const char* name);
+// As ship_type_name_lookup; when nothing matches, the spellings older tables and scripts use
+// ("sentrygun", "escapepod", "repair_rearm", "supercap", "vortessa") are tried as the current names.
+int ship_type_name_lookup_compat(const char* name);
 
 // Index of the class with exactly that name (any case), or -1.
 int ship_info_lookup_sub(const char* token);
@@ -36,11 +51,22 @@ int ship_info_lookup(const char* token);
 
 constexpr int MAX_SHIPS = 500;
 
+constexpr int MAX_SHIP_PRIMARY_BANKS = 3;
+constexpr int MAX_SHIP_SECONDARY_BANKS = 4;
+
+// A ship's weapon banks: the weapon class each bank carries, -1 for an empty bank. Every slot is
+// kept, whatever number of banks the class has.
+struct ship_weapon {
+	int primary_bank_weapons[MAX_SHIP_PRIMARY_BANKS] = {-1, -1, -1};
+	int secondary_bank_weapons[MAX_SHIP_SECONDARY_BANKS] = {-1, -1, -1, -1};
+};
+
 struct ship {
 	// -1 while the slot is free.
 	int objnum = -1;
 	char ship_name[NAME_LENGTH] = "";
 	int ship_info_index = -1;
+	ship_weapon weapons;
 	// Take precedence over the class's overrides.
 	ship_iff_color_map ship_iff_info;
 };
@@ -54,7 +80,7 @@ int ship_name_lookup(const char* name, bool include_players = false);
 // is also looked for as "<base>#<suffix> <number>".
 int ship_name_lookup_or_alternate(const char* name, bool include_players = false);
 
-// Empties the class list and frees every ship slot.
+// Empties the class and ship type lists and frees every ship slot.
 void ship_reset_all();
 
 // How a ship arrives or departs by warp. Owners (classes, species, mission ships) keep an index

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 ZRK_vector<weapon_info> Weapon_info;
+weapon Weapons[MAX_WEAPONS];
 
 int weapon_info_lookup(const char* name)
 {
@@ -23,4 +24,7 @@ int weapon_info_lookup(const char* name)
 void weapon_reset_all()
 {
 	Weapon_info.clear();
+	for (auto& w : Weapons) {
+		w = weapon();
+	}
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Weapon classes read from the weapon tables. So far only the class list with its name look-up and
-// the class facts that mission loadouts check exist; the table reader fills in the rest.
+// Weapon classes read from the weapon tables and the live weapons in flight. So far the class list
+// with its name look-up and the class facts that mission loadouts check, and the weapon slots with
+// their object and class; the table reader and the weapon runtime fill in the rest.
 
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
@@ -25,4 +26,17 @@ extern ZRK_vector<weapon_info> Weapon_info;
 // Index of the class with that name (any case), or -1.
 int weapon_info_lookup(const char* name);
 
+constexpr int MAX_WEAPONS = 3000;
+
+// One weapon in flight, in the slot its object's instance names.
+struct weapon {
+	// -1 while the slot is free.
+	int objnum = -1;
+	// Index into Weapon_info.
+	int weapon_info_index = -1;
+};
+
+extern weapon Weapons[MAX_WEAPONS];
+
+// Empties the class list and frees every weapon slot.
 void weapon_reset_all();

@@ -1,0 +1,15 @@
+#pragma once
+// The control configuration: one item per player action (fire, target, throttle, ...) with the
+// keys and buttons bound to it. So far each item's name, which control hooks and their conditions
+// use to name an action; the bindings, presets and defaults come with the controls code.
+
+#include "globalincs/types.h"
+
+struct CC_item {
+	// The action's display text, also the name scripts give the action.
+	ZRK_string text;
+};
+
+// The controls in action order; an item's index is the action number that control hooks pass. Empty
+// until the control configuration is set up.
+extern ZRK_vector<CC_item> Control_config;
