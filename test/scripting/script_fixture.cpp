@@ -24,6 +24,30 @@ void ScriptTest::start()
 	ASSERT_EQ(Script_system.createLuaState(), 1);
 }
 
+void ScriptTest::start_scripting()
+{
+	ASSERT_EQ(init(), 0);
+	script_init();
+	ASSERT_NE(L(), nullptr);
+}
+
+void ScriptTest::define_mark()
+{
+	auto function = luacpp::LuaFunction::createFromStdFunction(L(),
+		[this](lua_State* state, const luacpp::LuaValueList& arguments) {
+			std::string text = "nil";
+			if (!arguments.empty()) {
+				arguments.front().pushValue(state);
+				text = lua_value_text(state, -1, false);
+				lua_pop(state, 1);
+			}
+			marks.push_back(text);
+			return luacpp::LuaValueList();
+		});
+	function.pushValue(L());
+	lua_setglobal(L(), "mark");
+}
+
 luacpp::LuaValueList ScriptTest::run(const std::string& code)
 {
 	luacpp::LuaFunction function = luacpp::LuaFunction::createFromCode(L(), code, "test");

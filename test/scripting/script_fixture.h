@@ -29,6 +29,12 @@ class ScriptTest : public CFileTest {
 
 	lua_State* L() const { return Script_system.getLuaState(); }
 
+	// Starts the file system and runs the scripting start-up (Lua state, tables, script files).
+	void start_scripting();
+	// Defines the global mark(x), which appends tostring(x) to marks.
+	void define_mark();
+	std::vector<std::string> marks;
+
 	// The messages of every box shown so far.
 	std::vector<std::string> box_messages() const;
 	// How many boxes contain the text.
