@@ -30,6 +30,10 @@ int bm_load(const char* name, int path_type)
 		return -1;
 	}
 	const ZRK_string base = without_extension(name);
+	// No file of the game data has a longer name (with its extension).
+	if (base.size() + 4 >= static_cast<size_t>(MAX_FILENAME_LEN)) {
+		return -1;
+	}
 	for (size_t i = 0; i < Loaded_names.size(); ++i) {
 		if (strcasecmp(Loaded_names[i].c_str(), base.c_str()) == 0) {
 			return static_cast<int>(i);
