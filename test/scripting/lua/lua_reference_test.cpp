@@ -154,15 +154,16 @@ TEST_F(LuaReferenceTest, ValuesMadeOnACoroutineOutliveIt)
 		"assert(coroutine.resume(co))\n"
 		"assert(coroutine.status(co) == 'dead')");
 	lua_gc(L, LUA_GCCOLLECT, 0);
+	// Released before the state closes, whatever the checks find.
+	const LuaReference made = std::move(Made_in_coroutine);
 
-	ASSERT_TRUE(Made_in_coroutine);
+	ASSERT_TRUE(made);
 	EXPECT_NE(Coroutine_thread, L);
-	EXPECT_EQ(Made_in_coroutine->getState(), L);
-	Made_in_coroutine->pushValue(L);
+	EXPECT_EQ(made->getState(), L);
+	made->pushValue(L);
 	lua_rawgeti(L, -1, 1);
 	EXPECT_STREQ(lua_tostring(L, -1), "made in a coroutine");
 	lua_settop(L, 0);
-	Made_in_coroutine.reset();
 }
 
 TEST(LuaMainThread, FoundWithoutTheRegistryOnlyOnTheMainThread)

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -102,6 +103,28 @@ TEST_F(LuaValueTest, CreatedValuesRecordTheirKindAndLeaveTheStack)
 	EXPECT_STREQ(lua_tostring(L, 1), "below");
 }
 
+TEST_F(LuaValueTest, ValuesReadFromTheStackRecordTheirKind)
+{
+	lua_pushnil(L);
+	lua_pushboolean(L, 0);
+	lua_pushlightuserdata(L, this);
+	lua_pushstring(L, "7");
+	lua_pushnumber(L, 7);
+	lua_newtable(L);
+	lua_pushcfunction(L, &luaopen_base);
+	lua_newuserdata(L, 1);
+	lua_newthread(L);
+	const ValueType expected[] = {ValueType::NIL, ValueType::BOOLEAN, ValueType::LIGHTUSERDATA, ValueType::STRING,
+		ValueType::NUMBER, ValueType::TABLE, ValueType::FUNCTION, ValueType::USERDATA, ValueType::THREAD};
+	for (int index = 1; index <= 9; ++index) {
+		LuaValue value;
+		ASSERT_TRUE(convert::popValue(L, value, index, false)) << index;
+		EXPECT_EQ(value.getValueType(), expected[index - 1]) << index;
+		EXPECT_EQ(value.getLuaState(), L);
+	}
+	EXPECT_EQ(lua_gettop(L), 9);
+}
+
 TEST_F(LuaValueTest, OwnedStringKeepsEmbeddedZeros)
 {
 	const LuaValue value = LuaValue::createValue(L, ZRK_string("a\0b", 3));
@@ -190,13 +213,13 @@ TEST_F(LuaValueTest, PopValueRemovesOnlyWhenAskedAndOnlyValidPositions)
 
 TEST_F(LuaValueTest, CopiesShareOneSlot)
 {
-	auto* value = new LuaValue(LuaValue::createValue(L, "shared"));
+	std::optional<LuaValue> value = LuaValue::createValue(L, "shared");
 	const int number = value->getReference()->getReference();
 	LuaValue copy = *value;
 	EXPECT_EQ(copy.getReference(), value->getReference());
 	EXPECT_EQ(copy.getValueType(), ValueType::STRING);
 
-	delete value;
+	value.reset();
 	EXPECT_EQ(copy.getValue<ZRK_string>(), "shared");
 
 	LuaValue moved = std::move(copy);
