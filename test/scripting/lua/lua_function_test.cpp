@@ -87,6 +87,19 @@ TEST_F(LuaFunctionTest, ErrorsBecomeExceptionsAndRestoreTheStack)
 	}
 }
 
+TEST_F(LuaFunctionTest, ArgumentsBeyondTheStackLimitAreRefused)
+{
+	LuaFunction function = compile("return select('#', ...)");
+	function.setErrorFunction(compile("return 'unused'"));
+	lua_pushstring(L, "below");
+	// Lua never grows a stack past 8000 slots.
+	const LuaValueList arguments(8000, LuaValue::createValue(L, 1));
+	EXPECT_EQ(call_error(function, arguments), "Lua Stack Overflow!");
+	EXPECT_EQ(lua_gettop(L), 1);
+	EXPECT_EQ(function.call(L, LuaValueList(7990, arguments[0]))[0].getValue<int>(), 7990);
+	EXPECT_EQ(lua_gettop(L), 1);
+}
+
 TEST_F(LuaFunctionTest, ErrorHandlerDecidesTheMessage)
 {
 	LuaFunction failing = compile("error('bad', 0)");
@@ -334,6 +347,14 @@ TEST_F(LuaExceptionBridge, StandardErrorHandlerStaysQuiet)
 	function.setErrorFunction(LuaFunction::createFromCFunction(L, &scripting::ade_lua_error_handler));
 	EXPECT_EQ(failure_code(function), 17);
 	EXPECT_TRUE(lua_errors().empty());
+	EXPECT_EQ(lua_gettop(L), 0);
+	expect_state_usable();
+}
+
+TEST_F(LuaExceptionBridge, ScriptsCannotCatchIt)
+{
+	// The script's own pcall sees a Lua error, but the C++ exception still reaches the engine.
+	EXPECT_EQ(failure_code(compile("local ok = pcall(throwing_native); return ok")), 17);
 	EXPECT_EQ(lua_gettop(L), 0);
 	expect_state_usable();
 }
