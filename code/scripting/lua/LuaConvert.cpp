@@ -189,11 +189,17 @@ bool isUserdataType(lua_State* L, int index, size_t type_index, bool clean_up)
 
 bool checkUserdataType(lua_State* L, int argument, size_t type_index)
 {
-	if (isUserdataType(L, argument, type_index, false)) {
+	// A relative position would move once the check leaves its three values on the stack; the
+	// message still names the position as the caller gave it.
+	int index = argument;
+	if (index < 0 && index > LUA_REGISTRYINDEX) {
+		index = lua_gettop(L) + index + 1;
+	}
+	if (isUserdataType(L, index, type_index, false)) {
 		return true;
 	}
 	// A value that is no userdata at all pushed nothing.
-	if (!isValidIndex(L, argument) || lua_type(L, argument) != LUA_TUSERDATA) {
+	if (!isValidIndex(L, index) || lua_type(L, index) != LUA_TUSERDATA) {
 		dialogs_report_lua_error(L, "Argument %d is the wrong type of userdata; '%s' given, but '%s' expected", argument,
 			"<no type>", scripting::ade_type_display_name(type_index));
 		return false;

@@ -37,7 +37,11 @@ int dispatch_callable(lua_State* L)
 	lua_settop(L, 0);
 	lua_checkstack(L, static_cast<int>(results.size()));
 	for (const auto& result : results) {
-		result.pushValue(L, true);
+		if (!result.pushValue(L, true)) {
+			// Lua takes the returned count from the top of the stack: a missing value would hand
+			// the caller whatever lies below this call.
+			lua_pushnil(L);
+		}
 	}
 	return static_cast<int>(results.size());
 }

@@ -33,8 +33,8 @@ const char* exception_text(const std::exception_ptr& exception)
 
 void registerMainThread(lua_State* L)
 {
-	const bool main_thread = lua_pushthread(L) == 1;
-	HCO_ASSERT_MSG(main_thread, "Must be called with the main thread as the parameter!");
+	const bool mainThread = lua_pushthread(L) == 1;
+	HCO_ASSERT_MSG(mainThread, "Must be called with the main thread as the parameter!");
 	lua_setfield(L, LUA_REGISTRYINDEX, MAIN_THREAD_KEY);
 }
 
