@@ -75,7 +75,7 @@ void expect_sample_settings(json_t* d)
 	// Switched on by the target version 24.0, but not what 24.2 switches on.
 	EXPECT_TRUE(flag("Subsystem_hitpoints_after_parsing"));
 	EXPECT_FALSE(flag("Fix_scripted_velocity"));
-	EXPECT_FALSE(flag("Enable_editor_scripting"));
+	EXPECT_TRUE(flag("Enable_editor_scripting"));
 }
 
 using ModTableSampleTest = ModTableTest;
