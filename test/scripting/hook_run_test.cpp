@@ -6,6 +6,8 @@
 
 #include "bmpman/bmpman.h"
 #include "parse/parse_fixture.h"
+#include "object/object.h"
+#include "scripting/api/LuaEventCallback.h"
 #include "scripting/global_hooks.h"
 #include "scripting/hook_api.h"
 
@@ -236,6 +238,37 @@ TEST_F(HookRun, CachedImagesAreFoundInAnyLetterCase)
 	// A name longer than the cache's field names no image; it must not end the program either.
 	EXPECT_LT(Script_system.cacheImage(std::string(40, 'a').c_str()), 0);
 	EXPECT_TRUE(presenter->boxes.empty());
+}
+
+TEST_F(HookRun, AnEventCallbackHandsTheObjectOverUnderItsOwnType)
+{
+	start();
+	define_mark();
+	Objects[7].type = OBJ_SHIP;
+	Objects[7].signature = 77;
+	luacpp::LuaFunction function = luacpp::LuaFunction::createFromCode(L(),
+		"local object = ...; mark(object); mark(object:isValid()); local t = nil; t.x = 1", "callback");
+	function.setErrorFunction(luacpp::LuaFunction::createFromCFunction(L(), &scripting::ade_lua_error_handler));
+	const scripting::api::LuaEventCallback<void, object*> callback(function);
+	callback(&Objects[7]);
+	EXPECT_EQ(marks, (Marks{"Userdata [ship]", "true"}));
+	EXPECT_EQ(boxes_containing("attempt to index local 't'"), 1u);
+	Objects[7] = object();
+}
+
+TEST_F(HookRun, WithoutALuaStateTablesStillReadAndNothingRuns)
+{
+	write_game("data/tables/scripting.tbl", "#Global Hooks\n$GameInit: [ mark(1) ]\n#End\n"
+											"#Conditional Hooks\n$On Game Init: mark(2)\n#End\n");
+	ASSERT_EQ(init(), 0);
+	Script_system.parseScriptingTable("scripting.tbl");
+	Script_system.loadPlainScriptFile("missing-sct.lua");
+	EXPECT_EQ(Script_system.numConditionalActions(3), 2u);
+	EXPECT_EQ(Script_system.runConditionalHooks(3), 0);
+	EXPECT_FALSE(Script_system.isConditionOverride(3));
+	EXPECT_FALSE(Script_system.runCodeString("mark(3)"));
+	Script_system.runInitScripts();
+	EXPECT_EQ(boxes_containing("Could not open lua script file 'missing-sct.lua'"), 1u);
 }
 
 // -------------------------------------------------------------------------------------------------
