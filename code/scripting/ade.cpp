@@ -57,19 +57,6 @@ const char* text_or_placeholder(lua_State* L, int position)
 	return text != nullptr ? text : UNCONVERTIBLE;
 }
 
-// The mod's target version reaches the deprecation version: major, then minor, then build.
-bool target_reaches(const game_version& version)
-{
-	const game_version& target = Mod_target_version;
-	if (target.major != version.major) {
-		return target.major > version.major;
-	}
-	if (target.minor != version.minor) {
-		return target.minor > version.minor;
-	}
-	return target.build >= version.build;
-}
-
 int deprecation_stub(lua_State* L)
 {
 	dialogs_report_lua_error(L,
@@ -246,7 +233,9 @@ int ade_table_entry::SetTable(lua_State* L, int table_index, int metatable_index
 			lua_setmetatable(L, -2);
 			value_index = lua_gettop(L);
 		} else if (Type == 'u' || Type == 'v') {
-			if (IsDeprecated() && target_reaches(DeprecationVersion)) {
+			// The revision does not count for deprecations.
+			if (IsDeprecated() &&
+				mod_supports_version(DeprecationVersion.major, DeprecationVersion.minor, DeprecationVersion.build)) {
 				lua_pushstring(L, name_or(*this, UNNAMED_FUNCTION));
 				lua_pushcclosure(L, &luacpp::util::guarded<deprecation_stub>, 1);
 			} else {
@@ -414,9 +403,12 @@ size_t ade_register_library(const char* name, size_t parent, const char* short_n
 	return add_member(parent, entry);
 }
 
-size_t ade_register_function(const char* name, lua_CFunction function, size_t parent,
+namespace {
+
+// A function, virtual variable or indexer under its parent.
+size_t add_callable(char type, const char* name, lua_CFunction function, size_t parent,
 	ZRK_vector<ZRK_string> overloads, const char* description, const char* return_type,
-	const char* return_description, game_version deprecation_version, const char* deprecation_message)
+	const char* return_description, const game_version& deprecation_version, const char* deprecation_message)
 {
 	HCO_ASSERT_MSG(strcmp(name, "__gc") != 0, "__gc is a reserved function name! An API function may not use it!");
 	ade_table_entry entry;
@@ -429,42 +421,33 @@ size_t ade_register_function(const char* name, lua_CFunction function, size_t pa
 	entry.DeprecationVersion = deprecation_version;
 	entry.DeprecationMessage = deprecation_message;
 	entry.HasValue = true;
-	entry.Type = 'u';
+	entry.Type = type;
 	return add_member(parent, entry);
+}
+
+} // namespace
+
+size_t ade_register_function(const char* name, lua_CFunction function, size_t parent,
+	ZRK_vector<ZRK_string> overloads, const char* description, const char* return_type,
+	const char* return_description, game_version deprecation_version, const char* deprecation_message)
+{
+	return add_callable('u', name, function, parent, std::move(overloads), description, return_type,
+		return_description, deprecation_version, deprecation_message);
 }
 
 size_t ade_register_virtvar(const char* name, lua_CFunction function, size_t parent, const char* setter_type,
 	const char* description, const char* return_type, const char* return_description,
 	game_version deprecation_version, const char* deprecation_message)
 {
-	HCO_ASSERT_MSG(strcmp(name, "__gc") != 0, "__gc is a reserved function name! An API function may not use it!");
-	ade_table_entry entry;
-	entry.Name = name;
-	entry.Function = function;
-	entry.Overloads = {setter_type != nullptr ? setter_type : ""};
-	entry.Description = description;
-	entry.ReturnType = return_type;
-	entry.ReturnDescription = return_description;
-	entry.DeprecationVersion = deprecation_version;
-	entry.DeprecationMessage = deprecation_message;
-	entry.HasValue = true;
-	entry.Type = 'v';
-	return add_member(parent, entry);
+	return add_callable('v', name, function, parent, {setter_type != nullptr ? setter_type : ""}, description,
+		return_type, return_description, deprecation_version, deprecation_message);
 }
 
 size_t ade_register_indexer(lua_CFunction function, size_t parent, ZRK_vector<ZRK_string> overloads,
 	const char* description, const char* return_type, const char* return_description)
 {
-	ade_table_entry entry;
-	entry.Name = "__indexer";
-	entry.Function = function;
-	entry.Overloads = overloads.empty() ? ZRK_vector<ZRK_string>{""} : std::move(overloads);
-	entry.Description = description;
-	entry.ReturnType = return_type;
-	entry.ReturnDescription = return_description;
-	entry.HasValue = true;
-	entry.Type = 'u';
-	return add_member(parent, entry);
+	return add_callable('u', "__indexer", function, parent, std::move(overloads), description, return_type,
+		return_description, game_version{}, nullptr);
 }
 
 size_t ade_register_is_valid(const size_t& type_index)

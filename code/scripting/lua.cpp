@@ -15,6 +15,7 @@
 #include "scripting/api/objs/enums.h"
 #include "scripting/lua/LuaFunction.h"
 #include "scripting/lua/LuaUtil.h"
+#include "scripting/scripting_internal.h"
 
 extern "C" {
 #include <lua-bitop.h>
@@ -132,18 +133,9 @@ bool load_script_file(lua_State* L, const char* name)
 		return false;
 	}
 	ZRK_string text;
-	{
-		CFILE* file = cfopen(LOCATION, name, "rb", CF_TYPE_SCRIPTS);
-		if (file == nullptr) {
-			lua_pushfstring(L, "cannot open %s", name);
-			return false;
-		}
-		const int length = cfilelength(file);
-		text.assign(static_cast<size_t>(length > 0 ? length : 0), '\0');
-		if (length > 0) {
-			cfread(&text[0], 1, length, file);
-		}
-		cfclose(file);
+	if (!script_read_file(name, CF_TYPE_SCRIPTS, text)) {
+		lua_pushfstring(L, "cannot open %s", name);
+		return false;
 	}
 	return luaL_loadbuffer(L, text.data(), text.size(), name) == 0;
 }
@@ -319,15 +311,9 @@ void load_default_script(lua_State* L, const char* name)
 	if (Enable_external_default_scripts && name[0] != '\0') {
 		const cf_location location = cf_find_file_location(name, CF_TYPE_SCRIPTS);
 		if (location.found && location.offset == 0) {
-			CFILE* file = cfopen(LOCATION, name, "rb", CF_TYPE_SCRIPTS);
-			HCO_ASSERT_MSG(file != nullptr, "Failed to open default file!");
-			if (file != nullptr) {
-				const int length = cfilelength(file);
-				text.assign(static_cast<size_t>(length > 0 ? length : 0), '\0');
-				if (length > 0) {
-					cfread(&text[0], 1, length, file);
-				}
-				cfclose(file);
+			const bool opened = script_read_file(name, CF_TYPE_SCRIPTS, text);
+			HCO_ASSERT_MSG(opened, "Failed to open default file!");
+			if (opened) {
 				chunk_name = name;
 			}
 		}

@@ -10,6 +10,7 @@
 #include "scripting/ade.h"
 #include "scripting/global_hooks.h"
 #include "scripting/hook_api.h"
+#include "scripting/scripting_internal.h"
 
 #include <cstring>
 
@@ -114,6 +115,22 @@ void compile_script(CompiledScript& script, const char* source, size_t length, c
 
 } // namespace
 
+bool script_read_file(const char* filename, int path_type, ZRK_string& text)
+{
+	CFILE* file = cfopen(LOCATION, filename, "rb", path_type);
+	if (file == nullptr) {
+		return false;
+	}
+	const int length = cfilelength(file);
+	text.assign(static_cast<size_t>(length > 0 ? length : 0), '\0');
+	if (length > 0) {
+		const int read = cfread(&text[0], 1, length, file);
+		text.resize(static_cast<size_t>(read > 0 ? read : 0));
+	}
+	cfclose(file);
+	return true;
+}
+
 void script_init()
 {
 	outwnd_log("SCRIPTING: Beginning initialization sequence...\n");
@@ -211,17 +228,11 @@ void parseScriptChunk(CompiledScript& script, const char* chunk_name)
 		}
 		const ZRK_string name = filename;
 		free(filename);
-		CFILE* file = cfopen(LOCATION, name.c_str(), "rb", CF_TYPE_SCRIPTS);
-		if (file == nullptr) {
+		ZRK_string source;
+		if (!script_read_file(name.c_str(), CF_TYPE_SCRIPTS, source)) {
 			dialogs_report_warning(LOCATION, "Could not load lua script file '%s'", name.c_str());
 			return;
 		}
-		const int length = cfilelength(file);
-		ZRK_string source(static_cast<size_t>(length > 0 ? length : 0), '\0');
-		if (length > 0) {
-			cfread(&source[0], 1, length, file);
-		}
-		cfclose(file);
 		compile_script(script, source.data(), source.size(), name.c_str());
 		return;
 	}
@@ -248,17 +259,11 @@ void parseScriptChunk(CompiledScript& script, const char* chunk_name)
 
 void ScriptState::loadPlainScriptFile(const char* filename)
 {
-	CFILE* file = cfopen(LOCATION, filename, "rb", CF_TYPE_TABLES);
-	if (file == nullptr) {
+	ZRK_string source;
+	if (!script_read_file(filename, CF_TYPE_TABLES, source)) {
 		dialogs_report_warning(LOCATION, "Could not open lua script file '%s'", filename);
 		return;
 	}
-	const int length = cfilelength(file);
-	ZRK_string source(static_cast<size_t>(length > 0 ? length : 0), '\0');
-	if (length > 0) {
-		cfread(&source[0], 1, length, file);
-	}
-	cfclose(file);
 
 	CompiledScript script;
 	script.language = SC_LUA;
@@ -268,30 +273,6 @@ void ScriptState::loadPlainScriptFile(const char* filename)
 	}
 }
 
-namespace {
-
-// Whether the mod targets the version: major, minor and build in order; on a tie the revision
-// decides only when both are set.
-bool mod_targets(const game_version& version)
-{
-	const game_version& target = Mod_target_version;
-	if (target.major != version.major) {
-		return target.major > version.major;
-	}
-	if (target.minor != version.minor) {
-		return target.minor > version.minor;
-	}
-	if (target.build != version.build) {
-		return target.build > version.build;
-	}
-	if (target.revision != 0 && version.revision != 0) {
-		return target.revision >= version.revision;
-	}
-	return true;
-}
-
-} // namespace
-
 void reportHookDeprecation(const scripting::HookBase& hook, const HookScripts& scripts)
 {
 	const auto& deprecation = hook.getDeprecation();
@@ -299,7 +280,7 @@ void reportHookDeprecation(const scripting::HookBase& hook, const HookScripts& s
 		return;
 	}
 	const ZRK_string version = version_to_string(deprecation->since);
-	const bool targeted = mod_targets(deprecation->since);
+	const bool targeted = mod_supports_version(deprecation->since);
 	const char* name = hook.getHookName().c_str();
 
 	bool warned = false;

@@ -61,8 +61,10 @@ int combine_enums(lua_State* L, bool use_and)
 
 } // namespace
 
-ADE_FUNC(AND, l_BitOps, "number, number, [number, number, number, number, number, number, number, number]",
-	"Values for which bitwise boolean AND operation is performed", "number", "Result of the AND operation")
+namespace {
+
+// AND or OR of two to ten integers, left to right.
+int combine_numbers(lua_State* L, bool use_and)
 {
 	int values[10] = {};
 	const int count = read_numbers(L, values);
@@ -71,24 +73,23 @@ ADE_FUNC(AND, l_BitOps, "number, number, [number, number, number, number, number
 	}
 	int result = values[0];
 	for (int i = 1; i < count; ++i) {
-		result &= values[i];
+		result = use_and ? (result & values[i]) : (result | values[i]);
 	}
 	return ade_push_results(L, "i", result);
+}
+
+} // namespace
+
+ADE_FUNC(AND, l_BitOps, "number, number, [number, number, number, number, number, number, number, number]",
+	"Values for which bitwise boolean AND operation is performed", "number", "Result of the AND operation")
+{
+	return combine_numbers(L, true);
 }
 
 ADE_FUNC(OR, l_BitOps, "number, number, [number, number, number, number, number, number, number, number]",
 	"Values for which bitwise boolean OR operation is performed", "number", "Result of the OR operation")
 {
-	int values[10] = {};
-	const int count = read_numbers(L, values);
-	if (count < 2) {
-		return ade_error_result(L, "i", 0);
-	}
-	int result = values[0];
-	for (int i = 1; i < count; ++i) {
-		result |= values[i];
-	}
-	return ade_push_results(L, "i", result);
+	return combine_numbers(L, false);
 }
 
 ADE_FUNC(EnumAND, l_BitOps,
