@@ -412,6 +412,30 @@ TEST_F(HookRun, ValuesHeldByReferenceAreReadWhenSet)
 	EXPECT_EQ(seen[1]["Count"], "2.000000");
 }
 
+TEST_F(HookRun, NestedRunsShadowAndRestoreTheirVariables)
+{
+	start();
+	define_peek();
+	Hooks_enabled = true;
+	auto* outer = make_hook<scripting::Hook<void>>("Test Outer", {"Ship"});
+	auto* inner = make_hook<scripting::Hook<void>>("Test Inner", {"Ship"});
+	auto run_inner = luacpp::LuaFunction::createFromStdFunction(L(), [inner](lua_State*, const luacpp::LuaValueList&) {
+		inner->run(scripting::hook_param_list(scripting::hook_param("Ship", 's', "inner")));
+		return luacpp::LuaValueList();
+	});
+	run_inner.pushValue(L());
+	lua_setglobal(L(), "run_inner");
+	bind(outer->getHookId(), "peek(); run_inner(); peek()");
+	bind(inner->getHookId(), "peek()");
+
+	outer->run(scripting::hook_param_list(scripting::hook_param("Ship", 's', "outer")));
+	ASSERT_EQ(seen.size(), 3u);
+	EXPECT_EQ(seen[0]["Ship"], "outer");
+	EXPECT_EQ(seen[1]["Ship"], "inner");
+	EXPECT_EQ(seen[2]["Ship"], "outer");
+	EXPECT_TRUE(visible_variables().empty());
+}
+
 TEST_F(HookRun, AnOverrideTestWithoutOverridesIsFalse)
 {
 	start();
