@@ -100,6 +100,57 @@ void ade_deserialize_unsupported(lua_State* L, const ade_table_entry& entry, cha
 	throw lua_net_exception("Cannot deserialize data of received userdata type from network");
 }
 
+namespace {
+
+// The largest game packet, in bytes.
+constexpr int MAX_PACKET_BYTES = 1221;
+
+template <size_t N>
+void serialize_plain(lua_State* L, const luacpp::LuaValue& value, ubyte* data, int& packet_size)
+{
+	ubyte temp[N] = {};
+	value.pushValue(L);
+	if (lua_type(L, -1) == LUA_TUSERDATA && lua_objlen(L, -1) >= N) {
+		memcpy(temp, lua_touserdata(L, -1), N);
+	}
+	lua_pop(L, 1);
+	HCO_ASSERT_MSG((static_cast<size_t>(packet_size) + sizeof(temp)) < MAX_PACKET_BYTES,
+		"A Lua value does not fit in its packet");
+	if (static_cast<size_t>(packet_size) + N > MAX_PACKET_BYTES) {
+		throw lua_net_exception("Tried to add too much data to a lua packet.");
+	}
+	memcpy(data + packet_size, temp, N);
+	packet_size += static_cast<int>(N);
+}
+
+} // namespace
+
+void ade_serialize_int_payload(lua_State* L, const ade_table_entry& /*entry*/, const luacpp::LuaValue& value,
+	ubyte* data, int& packet_size)
+{
+	serialize_plain<4>(L, value, data, packet_size);
+}
+
+void ade_deserialize_int_payload(lua_State* /*L*/, const ade_table_entry& /*entry*/, char* destination, ubyte* data,
+	int& offset)
+{
+	memcpy(destination, data + offset, 4);
+	offset += 4;
+}
+
+void ade_serialize_int64_payload(lua_State* L, const ade_table_entry& /*entry*/, const luacpp::LuaValue& value,
+	ubyte* data, int& packet_size)
+{
+	serialize_plain<8>(L, value, data, packet_size);
+}
+
+void ade_deserialize_int64_payload(lua_State* /*L*/, const ade_table_entry& /*entry*/, char* destination,
+	ubyte* data, int& offset)
+{
+	memcpy(destination, data + offset, 8);
+	offset += 8;
+}
+
 // -------------------------------------------------------------------------------------------------
 // The registry
 
@@ -476,8 +527,8 @@ size_t ade_register_object_type(const char* name, const char* description, size_
 	entry.SuperClassIndex = options.parent;
 	entry.ValidityFunction = options.validity;
 	entry.Destructor = destructor;
-	entry.Serializer = &ade_serialize_unsupported;
-	entry.Deserializer = &ade_deserialize_unsupported;
+	entry.Serializer = options.serializer != nullptr ? options.serializer : &ade_serialize_unsupported;
+	entry.Deserializer = options.deserializer != nullptr ? options.deserializer : &ade_deserialize_unsupported;
 	return ade_registry_add_entry(entry);
 }
 

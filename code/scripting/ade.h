@@ -38,6 +38,18 @@ void ade_serialize_unsupported(lua_State* L, const ade_table_entry& entry, const
 void ade_deserialize_unsupported(lua_State* L, const ade_table_entry& entry, char* destination, ubyte* data,
 	int& offset);
 
+// The pair of types whose payload is one plain 4-byte value (a class, team or wing index and the
+// like), copied byte for byte; the deserializer refuses a payload its type does not accept.
+void ade_serialize_int_payload(lua_State* L, const ade_table_entry& entry, const luacpp::LuaValue& value,
+	ubyte* data, int& packet_size);
+void ade_deserialize_int_payload(lua_State* L, const ade_table_entry& entry, char* destination, ubyte* data,
+	int& offset);
+// The same for 8-byte payloads (timestamps and time spans).
+void ade_serialize_int64_payload(lua_State* L, const ade_table_entry& entry, const luacpp::LuaValue& value,
+	ubyte* data, int& packet_size);
+void ade_deserialize_int64_payload(lua_State* L, const ade_table_entry& entry, char* destination, ubyte* data,
+	int& offset);
+
 // The most members one entry holds.
 constexpr size_t ADE_MAX_SUBENTRIES = 256;
 

@@ -50,6 +50,9 @@ struct ade_object_options {
 	bool (*validity)(const void* payload) = nullptr;
 	// The automatic "isValid" member; never on a derived type, which uses its parent's.
 	bool is_valid_member = true;
+	// The network form; none means the type cannot travel.
+	ade_serializer serializer = nullptr;
+	ade_deserializer deserializer = nullptr;
 };
 
 size_t ade_register_object_type(const char* name, const char* description, size_t size, lua_CFunction destructor,

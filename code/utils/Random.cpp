@@ -1,5 +1,7 @@
 #include "utils/Random.h"
 
+#include "io/timer.h"
+
 #include "osapi/dialogs.h"
 
 #include <random>
@@ -60,4 +62,18 @@ float random_float01()
 float random_float_between(float a, float b)
 {
 	return a + (b - a) * random_float01();
+}
+
+int timestamp_random_delay(int low, int high)
+{
+	const int64_t range = static_cast<int64_t>(high) - low + 1;
+	if (range <= 0 || range > 0x7FFFFFFF) {
+#ifdef HCO_DEBUG
+		dialogs_report_assertion("range > 0", LOCATION, nullptr);
+#endif
+		// No range to draw from: the earliest delay asked for.
+		return timestamp_from_delta_legacy(low);
+	}
+	const int64_t delay = low + Random::next() % range;
+	return timestamp_from_delta_legacy(static_cast<int>(delay));
 }

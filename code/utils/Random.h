@@ -22,3 +22,7 @@ bool random_flip_coin();
 float random_float01();
 // a + (b − a)·u with u as from random_float01.
 float random_float_between(float a, float b);
+
+// A game timestamp (old-style: 0 never, 1 immediate) a random delay of low to high milliseconds
+// from now.
+int timestamp_random_delay(int low, int high);

@@ -29,6 +29,10 @@ class orientation_handle {
 	void validate_matrix() { get_matrix(); }
 	void validate_angles() { get_angles(); }
 	void set_state(int state) { m_state = state; }
+	// Stores pitch (0), bank (1) or heading (2); the matrix follows on its next use.
+	void set_angle(int which, float value);
+	// Stores element 0-8 of the matrix in row order; the matrix is reorthonormalised before its next use.
+	void set_element(int index, float value);
 	int state() const { return m_state; }
 
   private:
