@@ -110,8 +110,10 @@ ZRK_vector<ZRK_string> set_and_check(const HookBase& hook, const hook_param_list
 	params.setHookVars(names);
 #ifdef HCO_DEBUG
 	for (const ZRK_string& param : names) {
-		HCO_ASSERT_MSG(hook.hasParameter(param), "Hook '%s' does not accept parameter '%s'.",
-			hook.getHookName().c_str(), param.c_str());
+		if (!hook.hasParameter(param)) {
+			dialogs_report_assertion("this->hasParameter(param)", LOCATION, "Hook '%s' does not accept parameter '%s'.",
+				hook.getHookName().c_str(), param.c_str());
+		}
 	}
 #else
 	(void)hook;

@@ -84,6 +84,9 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	if (OnSplashScreen->isActive()) {
 		OnSplashScreen->run();
 	}
+	if (OnSplashEnd->isActive()) {
+		OnSplashEnd->run();
+	}
 
 	// The editor writes texts back with the ids they were read with.
 	fhash_reset();

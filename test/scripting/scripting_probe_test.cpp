@@ -82,6 +82,32 @@ TEST(ScriptingStartUp, WithoutThePersonAScriptErrorEndsTheStartUpWithItsTracebac
 	EXPECT_NE(result.err.find("stack traceback:"), std::string::npos) << result.err;
 }
 
+TEST(ScriptingStartUp, TheStartUpHooksRunOnceInTheirOrder)
+{
+	const std::string game = test::make_temp_folder("scripting-probe-order") + "game/";
+	test::write_file(game + "data/tables/game_settings.tbl",
+		"#GAME SETTINGS\n#MIVREL SETTINGS\n$Enable scripting in MIVREL: YES\n#END\n");
+	test::write_file(game + "data/tables/scripting.tbl",
+		"#Conditional Hooks\n"
+		"$On Splash End: ba.print('hook: splash end\\n')\n"
+		"$On Splash Screen: ba.print('hook: splash screen\\n')\n"
+		"$On Game Init: ba.print('hook: game init\\n')\n"
+		"#End\n");
+	const std::string preferences = test::make_temp_folder("scripting-probe-order-prefs");
+	const test::ProbeResult result = test::run_probe({"--dump", "scripting"}, game, preferences);
+	ASSERT_EQ(result.exit_status, 0) << result.err;
+	const std::string log = test::read_file(preferences + "data/mivrel2_open.log");
+	const size_t init = log.find("hook: game init");
+	const size_t splash = log.find("hook: splash screen");
+	const size_t end = log.find("hook: splash end");
+	ASSERT_NE(init, std::string::npos) << log;
+	ASSERT_NE(splash, std::string::npos);
+	ASSERT_NE(end, std::string::npos);
+	EXPECT_LT(init, splash);
+	EXPECT_LT(splash, end);
+	EXPECT_EQ(log.find("hook: game init", init + 1), std::string::npos);
+}
+
 TEST(ScriptingStartUp, WithScriptingOffNoLuaStateExists)
 {
 	const std::string game = test::make_temp_folder("scripting-probe-off") + "game/";
