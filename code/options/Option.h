@@ -521,6 +521,10 @@ class OptionSetup {
 			}
 		};
 		m_prototype._deinterpolator = [min, max](const T& value) {
+			// A range of one value has nothing to slide along: its only value sits at the start.
+			if (max == min) {
+				return 0.0f;
+			}
 			return static_cast<float>(value - min) / static_cast<float>(max - min);
 		};
 		m_prototype._type = OptionType::Range;

@@ -54,6 +54,54 @@ TEST_F(OptionPersistence, StoredValuesComeFromTheProfile)
 	EXPECT_EQ(read("Graphics.FOV"), "0.75");
 }
 
+// A change goes where reads look: into the section that holds the entry in whatever letter case
+// the file uses, so a hand-edited file takes changes like one the program wrote.
+TEST_F(OptionPersistence, ChangesGoToTheSectionReadsFind)
+{
+	const struct {
+		const char* stored;
+		const char* written;
+	} cases[] = {
+		{"", "[Graphics]\nFOV=0.5\n\n"},
+		{"[graphics]\nFOV=0.75\n", "[graphics]\nFOV=0.5\n\n"},
+		{"[graphics]\nGamma=1.2\n", "[graphics]\nGamma=1.2\nFOV=0.5\n\n"},
+		{"[GRAPHICS]\nGamma=1.2\n[graphics]\nFOV=0.75\n",
+			"[GRAPHICS]\nGamma=1.2\n\n[graphics]\nFOV=0.5\n\n"},
+		{"[Audio]\nMusic=0.5\n", "[Audio]\nMusic=0.5\n\n[Graphics]\nFOV=0.5\n\n"},
+	};
+	for (const auto& c : cases) {
+		storeProfile(c.stored);
+		registry.setPendingChange("Graphics.FOV", json_real(0.5));
+		registry.persistChanges();
+		EXPECT_EQ(profileText(), c.written) << c.stored;
+		restartStore();
+		EXPECT_EQ(read("Graphics.FOV"), "0.5") << c.stored;
+	}
+}
+
+// The profile is replaced only once the new text is complete: a write that cannot happen keeps
+// the file as it was, and says so in the log.
+TEST_F(OptionPersistence, AFailedWriteKeepsTheOldFile)
+{
+	test::ScopedLog log;
+	storeProfile("[Graphics]\nFOV=0.75\n");
+	const std::string temporary = test::preferences_folder() + "hc2_open.ini.tmp";
+	std::filesystem::create_directory(temporary);
+
+	registry.setPendingChange("Graphics.FOV", json_real(0.5));
+	registry.persistChanges();
+	EXPECT_EQ(profileText(), "[Graphics]\nFOV=0.75\n");
+	EXPECT_TRUE(contains(log.contents(), "Could not save the settings to hc2_open.ini")) << log.contents();
+	// The run goes on with the value it was given.
+	EXPECT_EQ(read("Graphics.FOV"), "0.5");
+
+	std::filesystem::remove(temporary);
+	registry.setPendingChange("Graphics.FOV", json_real(0.25));
+	registry.persistChanges();
+	EXPECT_EQ(profileText(), "[Graphics]\nFOV=0.25\n\n");
+	EXPECT_FALSE(test::file_exists(temporary));
+}
+
 TEST_F(OptionPersistence, StoredTextIsCutAndMustBeJson)
 {
 	// The first 1023 characters are a complete JSON string; the rest would not parse.
