@@ -132,7 +132,7 @@ TEST_F(OptionPersistence, PersistChangesStoresAppliesAndReports)
 										 })
 										 .finish());
 	const auto detail =
-		keep(OptionSetup<int>("Graphics.Detail", "Detail", "").changeListener([](const int&, bool) { return false; }).finish());
+		keep(OptionSetup<int>("Test.Detail", "Detail", "").changeListener([](const int&, bool) { return false; }).finish());
 	const auto voice = keep(OptionSetup<int>("Audio.Voice", "Voice", "").finish());
 	const auto loose = keep(OptionSetup<int>("Loose", "Loose", "")
 								.changeListener([&](const int& value, bool) {
@@ -157,7 +157,7 @@ TEST_F(OptionPersistence, PersistChangesStoresAppliesAndReports)
 	EXPECT_EQ(loose_seen, std::vector<int>{4});
 	EXPECT_EQ(std::set<const options::OptionBase*>(heard.begin(), heard.end()),
 		(std::set<const options::OptionBase*>{soft_particles.get(), detail.get(), loose.get()}));
-	for (const char* key : {"Graphics.SoftParticles", "Graphics.Detail", "Loose", "Video.Unlisted"}) {
+	for (const char* key : {"Graphics.SoftParticles", "Test.Detail", "Loose", "Video.Unlisted"}) {
 		EXPECT_FALSE(registry.hasPendingChange(key)) << key;
 	}
 
@@ -199,13 +199,13 @@ TEST_F(OptionPersistence, PersistOneOption)
 {
 	test::ScopedLog log;
 	int shadows_applied = 0;
-	const auto shadows = keep(OptionSetup<int>("Graphics.Shadows", "Shadows", "")
+	const auto shadows = keep(OptionSetup<int>("Test.Shadows", "Shadows", "")
 								  .changeListener([&](const int& value, bool) {
 									  shadows_applied = value;
 									  return true;
 								  })
 								  .finish());
-	const auto lights = keep(OptionSetup<int>("Graphics.Lights", "Lights", "").finish());
+	const auto lights = keep(OptionSetup<int>("Test.Lights", "Lights", "").finish());
 	const auto loose = keep(OptionSetup<int>("Loose", "Loose", "").finish());
 	ChangedOptions answer;
 	addPersistListener([&](const ChangedOptions& changed) {
@@ -220,9 +220,9 @@ TEST_F(OptionPersistence, PersistOneOption)
 	shadows->setValueDescription({"", "2"});
 	EXPECT_TRUE(registry.persistOptionChanges(shadows.get()));
 	EXPECT_EQ(shadows_applied, 2);
-	EXPECT_FALSE(registry.hasPendingChange("Graphics.Shadows"));
-	EXPECT_EQ(profileText(), "[Graphics]\nShadows=2\n\n");
-	EXPECT_TRUE(contains(log.contents(), "Graphics.Lights did not take effect after Graphics.Shadows was persisted\n"));
+	EXPECT_FALSE(registry.hasPendingChange("Test.Shadows"));
+	EXPECT_EQ(profileText(), "[Test]\nShadows=2\n\n");
+	EXPECT_TRUE(contains(log.contents(), "Test.Lights did not take effect after Test.Shadows was persisted\n"));
 
 	answer = {shadows.get()};
 	shadows->setValueDescription({"", "3"});
@@ -238,10 +238,10 @@ TEST_F(OptionPersistence, PersistOneOption)
 TEST_F(OptionPersistence, TextValuesSurviveTheProfileFormat)
 {
 	json_t* voice = json_pack("{s:i, s:s}", "id", 1, "name", "Voice #2; deep \xC3\xA9");
-	registry.setPendingChange("Speech.Voice", voice);
+	registry.setPendingChange("Test.Voice", voice);
 	registry.persistChanges();
 	restartStore();
-	EXPECT_EQ(read("Speech.Voice"), "{\"id\":1,\"name\":\"Voice #2; deep \xC3\xA9\"}");
+	EXPECT_EQ(read("Test.Voice"), "{\"id\":1,\"name\":\"Voice #2; deep \xC3\xA9\"}");
 	EXPECT_FALSE(contains(profileText(), "\xC3")) << "the stored text is ASCII";
 }
 
