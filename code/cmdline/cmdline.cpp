@@ -2,6 +2,7 @@
 
 #include "cmdline/launcher_flags.h"
 #include "globalincs/memory.h"
+#include "graphics/shadows.h"
 #include "osapi/dialogs.h"
 
 #include <climits>
@@ -49,8 +50,6 @@ int Cmdline_fsr_version = -1;
 bool Cmdline_native_res_hud = false;
 int Cmdline_framebuffer_effects = 0;
 bool Cmdline_shadows_by_flag = false;
-int Cmdline_shadow_quality = 0;
-int Cmdline_shadow_render_method = 0;
 bool Cmdline_no_deferred_lighting = false;
 int Cmdline_aniso_level = 0;
 bool Cmdline_no_fbo = false;
@@ -165,8 +164,9 @@ void cmdline_reset_settings()
 	Cmdline_native_res_hud = false;
 	Cmdline_framebuffer_effects = 0;
 	Cmdline_shadows_by_flag = false;
-	Cmdline_shadow_quality = 0;
-	Cmdline_shadow_render_method = 0;
+	// The command line gives the shadow settings their start values.
+	Shadow_quality = ShadowQuality::Disabled;
+	Shadow_render_method = ShadowRenderMethod::ShadowMaps;
 	Cmdline_no_deferred_lighting = false;
 	Cmdline_aniso_level = 0;
 	Cmdline_no_fbo = false;

@@ -164,9 +164,9 @@ extern int Cmdline_fsr_version;
 extern bool Cmdline_native_res_hud;     // -native_res_hud
 // Framebuffer effects: bit 0 thrusters (-fb_thrusters), bit 1 shockwaves (-fb_explosions).
 extern int Cmdline_framebuffer_effects;
-extern bool Cmdline_shadows_by_flag;    // -enable_shadows: the game settings may pick the quality
-extern int Cmdline_shadow_quality;      // -enable_shadows 2, -shadow_quality 0 to 4
-extern int Cmdline_shadow_render_method; // -rt_shadows 1
+// -enable_shadows: the game settings may pick the quality. The shadow settings themselves
+// (-enable_shadows, -shadow_quality, -rt_shadows) are the graphics core's (graphics/shadows.h).
+extern bool Cmdline_shadows_by_flag;
 extern bool Cmdline_no_deferred_lighting; // -no_deferred
 extern int Cmdline_aniso_level;         // -anisotropic_filter
 extern bool Cmdline_no_fbo;             // -disable_fbo (OpenGL render targets)

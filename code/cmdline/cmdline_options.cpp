@@ -4,6 +4,7 @@
 
 #include "globalincs/memory.h"
 #include "globalincs/systemvars.h"
+#include "graphics/shadows.h"
 #include "options/OptionRegistry.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
@@ -456,21 +457,21 @@ void apply_shadows()
 {
 	if (enable_shadows_arg.found()) {
 		Cmdline_shadows_by_flag = true;
-		Cmdline_shadow_quality = 2;
+		Shadow_quality = ShadowQuality::Medium;
 	}
 	if (shadow_quality_arg.found()) {
 		Cmdline_shadows_by_flag = false;
 		const int quality = shadow_quality_arg.get_int();
 		if (quality >= 0 && quality <= 4) {
-			Cmdline_shadow_quality = quality;
+			Shadow_quality = static_cast<ShadowQuality>(quality);
 		} else {
 			outwnd_log("Invalid shadow quality %d. Disabling shadows...\n", quality);
-			Cmdline_shadow_quality = 0;
+			Shadow_quality = ShadowQuality::Disabled;
 		}
-		set_override("Graphics.Shadows", json_integer(Cmdline_shadow_quality), shadow_quality_arg.name);
+		set_override("Graphics.Shadows", json_integer(static_cast<int>(Shadow_quality)), shadow_quality_arg.name);
 	}
 	if (rt_shadows_arg.found()) {
-		Cmdline_shadow_render_method = 1;
+		Shadow_render_method = ShadowRenderMethod::Raytraced;
 		set_override("Graphics.ShadowRenderMethod", json_integer(1), rt_shadows_arg.name);
 	}
 }

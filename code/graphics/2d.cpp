@@ -2,8 +2,11 @@
 
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
+#include "libs/jansson.h"
 #include "mod_table/mod_table.h"
 #include "osapi/osapi.h"
+
+#include <cstdio>
 
 screen gr_screen;
 bool gr_initialised = false;
@@ -14,6 +17,33 @@ window_size_override gr_window_size_override;
 
 namespace {
 bool Screen_active = true;
+}
+
+bool gr_is_capable(gr_capability capability)
+{
+	return gr_screen.gf_is_capable != nullptr && gr_screen.gf_is_capable(capability);
+}
+
+json_t* gr_resolution_to_json(const ResolutionInfo& resolution)
+{
+	return json_pack("{s:i, s:i}", "width", resolution.width, "height", resolution.height);
+}
+
+ResolutionInfo gr_resolution_from_json(json_t* value)
+{
+	ResolutionInfo resolution;
+	json_error_t error;
+	if (json_unpack_ex(value, &error, 0, "{s:i, s:i}", "width", &resolution.width, "height", &resolution.height) != 0) {
+		throw json_exception(error);
+	}
+	return resolution;
+}
+
+ZRK_string gr_resolution_display(const ResolutionInfo& resolution)
+{
+	char text[32];
+	snprintf(text, sizeof(text), "%dx%d", resolution.width, resolution.height);
+	return text;
 }
 
 bool gr_is_windowed()

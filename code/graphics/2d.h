@@ -4,30 +4,9 @@
 
 #include "globalincs/types.h"
 
+struct json_t;
+
 enum class GraphicsAPI : ubyte { None = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
-
-struct screen {
-	int max_w = 0;
-	int max_h = 0;
-	int clip_left = 0;
-	int clip_top = 0;
-	int clip_right = 0;
-	int clip_bottom = 0;
-	int offset_x = 0;
-	int offset_y = 0;
-	float aspect = 1.0f;
-	GraphicsAPI mode = GraphicsAPI::None;
-};
-
-extern screen gr_screen;
-
-// Set while the graphics layer is initialised.
-extern bool gr_initialised;
-
-// Nearest and farthest distance (world units) at which anything is drawn; the game settings table
-// may change them before the renderer starts.
-extern float Min_draw_distance;
-extern float Max_draw_distance;
 
 // Renderer features a caller may ask for; the numbers are those that mods name in their lists of
 // required features. 18 has no name.
@@ -54,6 +33,65 @@ enum class gr_capability : int {
 	CAPABILITY_SHADOW_CONTACT_HARDENING = 20,
 	CAPABILITY_FSR = 21,
 };
+
+struct screen {
+	int max_w = 0;
+	int max_h = 0;
+	int clip_left = 0;
+	int clip_top = 0;
+	int clip_right = 0;
+	int clip_bottom = 0;
+	int offset_x = 0;
+	int offset_y = 0;
+	float aspect = 1.0f;
+	GraphicsAPI mode = GraphicsAPI::None;
+
+	// The installed renderer's operations; empty while none is installed.
+	bool (*gf_is_capable)(gr_capability capability) = nullptr;
+};
+
+extern screen gr_screen;
+
+// Set while the graphics layer is initialised.
+extern bool gr_initialised;
+
+// Nearest and farthest distance (world units) at which anything is drawn; the game settings table
+// may change them before the renderer starts.
+extern float Min_draw_distance;
+extern float Max_draw_distance;
+
+// Whether the installed renderer has the feature; false while no renderer is installed.
+bool gr_is_capable(gr_capability capability);
+
+// Post-process anti-aliasing ("Graphics.AAMode"): none, FXAA in three qualities, SMAA in four.
+enum class AntiAliasMode {
+	None = 0,
+	FXAA_Low = 1,
+	FXAA_Medium = 2,
+	FXAA_High = 3,
+	SMAA_Low = 4,
+	SMAA_Medium = 5,
+	SMAA_High = 6,
+	SMAA_Ultra = 7,
+};
+
+// Effects drawn through a copy of the framebuffer ("Graphics.FramebufferEffects"), one bit each.
+enum class FramebufferEffects { Thrusters = 0, Shockwaves = 1, NUM_VALUES };
+
+// A screen or headset resolution in pixels ("Graphics.Resolution", "Graphics.ResolutionVR").
+struct ResolutionInfo {
+	int width = 0;
+	int height = 0;
+
+	bool operator==(const ResolutionInfo& other) const { return width == other.width && height == other.height; }
+	bool operator!=(const ResolutionInfo& other) const { return !(*this == other); }
+};
+
+// The stored form of a resolution option, {"width": w, "height": h}, and its display "WxH". Reading
+// throws json_exception unless both members are integers.
+json_t* gr_resolution_to_json(const ResolutionInfo& resolution);
+ResolutionInfo gr_resolution_from_json(json_t* value);
+ZRK_string gr_resolution_display(const ResolutionInfo& resolution);
 
 // The window-mode user option ("Graphics.WindowMode"), an os::ViewportState value.
 extern int Gr_window_mode;

@@ -301,10 +301,10 @@ void read_shadow_quality()
 	}
 	if (quality < 0 || quality > 4) {
 		outwnd_log("Game Settings Table: '$Shadow Quality Default:' value for default shadow quality %d is invalid. Using default quality of %d...\n",
-			quality, Cmdline_shadow_quality);
+			quality, static_cast<int>(Shadow_quality));
 		return;
 	}
-	Cmdline_shadow_quality = quality;
+	Shadow_quality = static_cast<ShadowQuality>(quality);
 }
 
 bool strictly_increasing_from_zero(const ZRK_vector<float>& distances)

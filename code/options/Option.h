@@ -461,6 +461,21 @@ struct ValueDefaults<flagset<E, N>> {
 
 } // namespace detail
 
+// The value a listener may hand to its setting: a stored number outside first..last (from a
+// hand-edited settings file or an old pilot file) would index past the setting's tables, so it is
+// logged and the fallback, normally the option's default, is used instead.
+template <typename T>
+T value_within(const ZRK_string& key, const T& value, int first, int last, const T& fallback)
+{
+	const int number = static_cast<int>(value);
+	if (number >= first && number <= last) {
+		return value;
+	}
+	outwnd_log_category("Warning", "Ignoring value %d of option %s, which takes %d to %d\n", number, key.c_str(), first,
+		last);
+	return fallback;
+}
+
 // Declares an option in one expression: construct, chain the setters, then finish, which creates
 // the shared option, registers it and returns it for the owning module to keep.
 template <typename T>
@@ -521,6 +536,10 @@ class OptionSetup {
 			}
 		};
 		m_prototype._deinterpolator = [min, max](const T& value) {
+			// A range of one value has nothing to slide along: its only value sits at the start.
+			if (max == min) {
+				return 0.0f;
+			}
 			return static_cast<float>(value - min) / static_cast<float>(max - min);
 		};
 		m_prototype._type = OptionType::Range;

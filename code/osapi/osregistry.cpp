@@ -10,6 +10,7 @@
 #include "registry/registry.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +168,31 @@ ini_profile_ptr& option_profile()
 	return Main_profile || !os_is_legacy_mode() ? Main_profile : Legacy_option_profile;
 }
 
+// The name, as the file spells it, of the section where the lookup finds the key: the first section
+// of that name in any letter case that holds the key, else the first of that name. The section as
+// given when the profile has none of that name.
+const char* section_as_found(const ini_profile* profile, const char* section, const char* key)
+{
+	if (profile == nullptr) {
+		return section;
+	}
+	const char* first = nullptr;
+	for (const auto& candidate : profile->sections) {
+		if (strcasecmp(candidate.name.c_str(), section) != 0) {
+			continue;
+		}
+		for (const auto& entry : candidate.keys) {
+			if (entry.name == key) {
+				return candidate.name.c_str();
+			}
+		}
+		if (first == nullptr) {
+			first = candidate.name.c_str();
+		}
+	}
+	return first != nullptr ? first : section;
+}
+
 } // namespace
 
 void os_config_init(const char* /*company*/, const char* application)
@@ -224,7 +250,10 @@ const char* os_config_profile_lookup(const char* section, const char* key)
 void os_config_profile_write(const char* section, const char* key, const char* value)
 {
 	ini_profile_ptr& profile = option_profile();
-	profile = ini_profile_set(std::move(profile), section, key, value);
+	// Reads match the section in any letter case: a hand-edited "[graphics]" must take the change,
+	// not gain a "[Graphics]" twin behind it that no read would ever reach.
+	const ZRK_string found = section_as_found(profile.get(), section, key);
+	profile = ini_profile_set(std::move(profile), found.c_str(), key, value);
 	ini_profile_write_out(profile.get(), MAIN_PROFILE_NAME);
 }
 
@@ -362,11 +391,16 @@ void ini_profile_write_out(const ini_profile* profile, const char* file_name)
 	if (profile == nullptr) {
 		return;
 	}
-	// Lines are written whole, whatever their length: a stored option value comes back complete.
-	FILE* file = open_in_preferences(file_name, "wt");
+	// The whole profile goes to a temporary file that then replaces the old one, so a write that
+	// fails half-way (a full disk, a read-only folder) leaves the user's settings as they were.
+	const ZRK_string path = os_native_path(os_path_in_preferences(file_name));
+	const ZRK_string temporary = path + ".tmp";
+	FILE* file = fopen(temporary.c_str(), "wt");
 	if (file == nullptr) {
+		outwnd_log_category("Warning", "Could not save the settings to %s: %s\n", file_name, strerror(errno));
 		return;
 	}
+	// Lines are written whole, whatever their length: a stored option value comes back complete.
 	for (const auto& section : profile->sections) {
 		fprintf(file, "[%s]\n", section.name.c_str());
 		for (const auto& key : section.keys) {
@@ -374,7 +408,12 @@ void ini_profile_write_out(const ini_profile* profile, const char* file_name)
 		}
 		fputs("\n", file);
 	}
-	fclose(file);
+	const bool written = !ferror(file);
+	const bool closed = fclose(file) == 0;
+	if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
+		outwnd_log_category("Warning", "Could not save the settings to %s: %s\n", file_name, strerror(errno));
+		remove(temporary.c_str());
+	}
 }
 
 const char* ini_profile_lookup(const ini_profile* profile, const char* section, const char* key)

@@ -40,7 +40,8 @@ const char* os_registry_read_string(const char* section, const char* key, const 
 
 // The profile hc2_open.ini alone, whatever the store's mode: user options are kept only there,
 // also in legacy mode. The lookup gives null when the entry is absent; the write sets the entry
-// (null: deletes it) and writes the whole profile back.
+// (null: deletes it) in the section where the lookup finds it, whatever the letter case of the
+// section's name, and writes the whole profile back.
 const char* os_config_profile_lookup(const char* section, const char* key);
 void os_config_profile_write(const char* section, const char* key, const char* value);
 
@@ -49,6 +50,8 @@ const ZRK_string& os_config_mod_settings_file();
 
 // File names are relative to the preferences folder.
 ini_profile_ptr ini_profile_read(const char* file_name);
+// Replaces the file through a temporary file; when that fails the old file stays and a warning is
+// logged.
 void ini_profile_write_out(const ini_profile* profile, const char* file_name);
 // Section names match without regard to case, key names exactly; null when not found.
 const char* ini_profile_lookup(const ini_profile* profile, const char* section, const char* key);

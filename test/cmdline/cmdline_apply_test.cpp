@@ -2,6 +2,7 @@
 #include "cmdline/cmdline_fixture.h"
 
 #include "globalincs/systemvars.h"
+#include "graphics/shadows.h"
 #include "osapi/osapi.h"
 #include "util/scoped_value.h"
 #include "util/test_environment.h"
@@ -262,7 +263,7 @@ TEST_F(CmdlineApply, ValuesOutsideTheirRange)
 	EXPECT_EQ(Cmdline_object_update, 3);
 	EXPECT_EQ(Cmdline_fsr_mode, -1);
 	EXPECT_EQ(overrideText("Graphics.FSR"), "");
-	EXPECT_EQ(Cmdline_shadow_quality, 0);
+	EXPECT_EQ(Shadow_quality, ShadowQuality::Disabled);
 	EXPECT_EQ(overrideText("Graphics.Shadows"), "0");
 	EXPECT_NE(log.contents().find("Invalid shadow quality 9. Disabling shadows...\n"), std::string::npos);
 	EXPECT_EQ(warnings(),
@@ -282,12 +283,12 @@ TEST_F(CmdlineApply, OptionsThatInteract)
 {
 	ASSERT_TRUE(apply({"-enable_shadows"}));
 	EXPECT_TRUE(Cmdline_shadows_by_flag);
-	EXPECT_EQ(Cmdline_shadow_quality, 2);
+	EXPECT_EQ(Shadow_quality, ShadowQuality::Medium);
 	EXPECT_EQ(overrideText("Graphics.Shadows"), "");
 
 	ASSERT_TRUE(apply({"-shadow_quality", "3", "-enable_shadows"}));
 	EXPECT_FALSE(Cmdline_shadows_by_flag);
-	EXPECT_EQ(Cmdline_shadow_quality, 3);
+	EXPECT_EQ(Shadow_quality, ShadowQuality::High);
 	EXPECT_EQ(overrideText("Graphics.Shadows"), "3");
 
 	ASSERT_TRUE(apply({"-fb_thrusters", "-fb_explosions"}));

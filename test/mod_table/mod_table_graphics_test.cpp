@@ -162,11 +162,11 @@ TEST_F(ModTableGraphicsTest, ShadowQualityIsTheTablesOnlyWithEnableShadows)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		ScopedValue<bool> by_flag(Cmdline_shadows_by_flag, c.by_flag);
-		ScopedValue<int> quality(Cmdline_shadow_quality, c.command_line_quality);
+		ScopedValue<ShadowQuality> quality(Shadow_quality, static_cast<ShadowQuality>(c.command_line_quality));
 		settings(std::string("$Shadow Quality Default: ") + c.value + "\n");
 		read_settings();
 		cfile_close();
-		EXPECT_EQ(Cmdline_shadow_quality, c.expected);
+		EXPECT_EQ(static_cast<int>(Shadow_quality), c.expected);
 	}
 	EXPECT_EQ(times_logged("Game Settings Table: '$Shadow Quality Default:' value for default shadow quality 7 is "
 						   "invalid. Using default quality of 2...\n"),

@@ -3,11 +3,14 @@
 #include "localization/localize.h"
 #include "osapi/osapi.h"
 #include "osapi/osregistry.h"
+#include "parse/parselo.h"
+#include "util/recording_presenter.h"
 #include "util/test_environment.h"
 
 #include "registry/registry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace test {
@@ -58,6 +61,29 @@ void OptionFixture::restartStore()
 std::string OptionFixture::profileText() const
 {
 	return read_file(preferences_folder() + "hc2_open.ini");
+}
+
+std::vector<std::string> OptionFixture::parseDefault(const options::OptionBase& option, const std::string& value_text)
+{
+	ScopedPresenter presenter;
+	const std::string raw = "$Option Key: " + option.getConfigKey() + "\n$Default: " + value_text + "\n#END\n";
+	reserve_parse_buffers(raw.size() + 1);
+	memcpy(Parse_raw_text, raw.data(), raw.size());
+	strcpy(Parse_file_name, "options.tbl");
+	build_processed_text();
+	rewind_parse();
+	required_string("$Option Key:");
+	advance_to_eoln(nullptr);
+	required_string("$Default:");
+	option.parseDefaultSetting();
+	Mp = nullptr;
+	rewind_parse(nullptr);
+
+	std::vector<std::string> messages;
+	for (const auto& box : presenter->boxes) {
+		messages.push_back(box.message.substr(0, box.message.find("\nFile: ")));
+	}
+	return messages;
 }
 
 void OptionFixture::addPersistListener(options::OptionRegistry::PersistListener answer)

@@ -32,6 +32,10 @@ class OptionFixture : public ::testing::Test {
 	void restartStore();
 	std::string profileText() const;
 
+	// Hands the option the value text of an option-table entry, as the table reader would, and
+	// returns the messages of the boxes raised meanwhile (table warnings included).
+	std::vector<std::string> parseDefault(const options::OptionBase& option, const std::string& value_text);
+
 	// Persistence listeners stay registered for the run: this one answers through `answer` until
 	// the test ends, and with nothing afterwards.
 	void addPersistListener(options::OptionRegistry::PersistListener answer);

@@ -54,6 +54,54 @@ TEST_F(OptionPersistence, StoredValuesComeFromTheProfile)
 	EXPECT_EQ(read("Graphics.FOV"), "0.75");
 }
 
+// A change goes where reads look: into the section that holds the entry in whatever letter case
+// the file uses, so a hand-edited file takes changes like one the program wrote.
+TEST_F(OptionPersistence, ChangesGoToTheSectionReadsFind)
+{
+	const struct {
+		const char* stored;
+		const char* written;
+	} cases[] = {
+		{"", "[Graphics]\nFOV=0.5\n\n"},
+		{"[graphics]\nFOV=0.75\n", "[graphics]\nFOV=0.5\n\n"},
+		{"[graphics]\nGamma=1.2\n", "[graphics]\nGamma=1.2\nFOV=0.5\n\n"},
+		{"[GRAPHICS]\nGamma=1.2\n[graphics]\nFOV=0.75\n",
+			"[GRAPHICS]\nGamma=1.2\n\n[graphics]\nFOV=0.5\n\n"},
+		{"[Audio]\nMusic=0.5\n", "[Audio]\nMusic=0.5\n\n[Graphics]\nFOV=0.5\n\n"},
+	};
+	for (const auto& c : cases) {
+		storeProfile(c.stored);
+		registry.setPendingChange("Graphics.FOV", json_real(0.5));
+		registry.persistChanges();
+		EXPECT_EQ(profileText(), c.written) << c.stored;
+		restartStore();
+		EXPECT_EQ(read("Graphics.FOV"), "0.5") << c.stored;
+	}
+}
+
+// The profile is replaced only once the new text is complete: a write that cannot happen keeps
+// the file as it was, and says so in the log.
+TEST_F(OptionPersistence, AFailedWriteKeepsTheOldFile)
+{
+	test::ScopedLog log;
+	storeProfile("[Graphics]\nFOV=0.75\n");
+	const std::string temporary = test::preferences_folder() + "hc2_open.ini.tmp";
+	std::filesystem::create_directory(temporary);
+
+	registry.setPendingChange("Graphics.FOV", json_real(0.5));
+	registry.persistChanges();
+	EXPECT_EQ(profileText(), "[Graphics]\nFOV=0.75\n");
+	EXPECT_TRUE(contains(log.contents(), "Could not save the settings to hc2_open.ini")) << log.contents();
+	// The run goes on with the value it was given.
+	EXPECT_EQ(read("Graphics.FOV"), "0.5");
+
+	std::filesystem::remove(temporary);
+	registry.setPendingChange("Graphics.FOV", json_real(0.25));
+	registry.persistChanges();
+	EXPECT_EQ(profileText(), "[Graphics]\nFOV=0.25\n\n");
+	EXPECT_FALSE(test::file_exists(temporary));
+}
+
 TEST_F(OptionPersistence, StoredTextIsCutAndMustBeJson)
 {
 	// The first 1023 characters are a complete JSON string; the rest would not parse.
@@ -84,7 +132,7 @@ TEST_F(OptionPersistence, PersistChangesStoresAppliesAndReports)
 										 })
 										 .finish());
 	const auto detail =
-		keep(OptionSetup<int>("Graphics.Detail", "Detail", "").changeListener([](const int&, bool) { return false; }).finish());
+		keep(OptionSetup<int>("Test.Detail", "Detail", "").changeListener([](const int&, bool) { return false; }).finish());
 	const auto voice = keep(OptionSetup<int>("Audio.Voice", "Voice", "").finish());
 	const auto loose = keep(OptionSetup<int>("Loose", "Loose", "")
 								.changeListener([&](const int& value, bool) {
@@ -109,7 +157,7 @@ TEST_F(OptionPersistence, PersistChangesStoresAppliesAndReports)
 	EXPECT_EQ(loose_seen, std::vector<int>{4});
 	EXPECT_EQ(std::set<const options::OptionBase*>(heard.begin(), heard.end()),
 		(std::set<const options::OptionBase*>{soft_particles.get(), detail.get(), loose.get()}));
-	for (const char* key : {"Graphics.SoftParticles", "Graphics.Detail", "Loose", "Video.Unlisted"}) {
+	for (const char* key : {"Graphics.SoftParticles", "Test.Detail", "Loose", "Video.Unlisted"}) {
 		EXPECT_FALSE(registry.hasPendingChange(key)) << key;
 	}
 
@@ -151,13 +199,13 @@ TEST_F(OptionPersistence, PersistOneOption)
 {
 	test::ScopedLog log;
 	int shadows_applied = 0;
-	const auto shadows = keep(OptionSetup<int>("Graphics.Shadows", "Shadows", "")
+	const auto shadows = keep(OptionSetup<int>("Test.Shadows", "Shadows", "")
 								  .changeListener([&](const int& value, bool) {
 									  shadows_applied = value;
 									  return true;
 								  })
 								  .finish());
-	const auto lights = keep(OptionSetup<int>("Graphics.Lights", "Lights", "").finish());
+	const auto lights = keep(OptionSetup<int>("Test.Lights", "Lights", "").finish());
 	const auto loose = keep(OptionSetup<int>("Loose", "Loose", "").finish());
 	ChangedOptions answer;
 	addPersistListener([&](const ChangedOptions& changed) {
@@ -172,9 +220,9 @@ TEST_F(OptionPersistence, PersistOneOption)
 	shadows->setValueDescription({"", "2"});
 	EXPECT_TRUE(registry.persistOptionChanges(shadows.get()));
 	EXPECT_EQ(shadows_applied, 2);
-	EXPECT_FALSE(registry.hasPendingChange("Graphics.Shadows"));
-	EXPECT_EQ(profileText(), "[Graphics]\nShadows=2\n\n");
-	EXPECT_TRUE(contains(log.contents(), "Graphics.Lights did not take effect after Graphics.Shadows was persisted\n"));
+	EXPECT_FALSE(registry.hasPendingChange("Test.Shadows"));
+	EXPECT_EQ(profileText(), "[Test]\nShadows=2\n\n");
+	EXPECT_TRUE(contains(log.contents(), "Test.Lights did not take effect after Test.Shadows was persisted\n"));
 
 	answer = {shadows.get()};
 	shadows->setValueDescription({"", "3"});
@@ -190,10 +238,10 @@ TEST_F(OptionPersistence, PersistOneOption)
 TEST_F(OptionPersistence, TextValuesSurviveTheProfileFormat)
 {
 	json_t* voice = json_pack("{s:i, s:s}", "id", 1, "name", "Voice #2; deep \xC3\xA9");
-	registry.setPendingChange("Speech.Voice", voice);
+	registry.setPendingChange("Test.Voice", voice);
 	registry.persistChanges();
 	restartStore();
-	EXPECT_EQ(read("Speech.Voice"), "{\"id\":1,\"name\":\"Voice #2; deep \xC3\xA9\"}");
+	EXPECT_EQ(read("Test.Voice"), "{\"id\":1,\"name\":\"Voice #2; deep \xC3\xA9\"}");
 	EXPECT_FALSE(contains(profileText(), "\xC3")) << "the stored text is ASCII";
 }
 

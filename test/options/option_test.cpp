@@ -259,6 +259,13 @@ TEST_F(OptionTest, RangeInterpolation)
 	for (const char* serialized : {"{", "\"9\"", "9.5", ""}) {
 		EXPECT_EQ(tens->getInterpolantFromValue({"", serialized}), 0.0f) << serialized;
 	}
+
+	// A range of a single value puts it at the start instead of dividing by zero.
+	const auto single_int = keep(OptionSetup<int>("Test.SingleInt", "SingleInt", "").range(3, 3).finish());
+	const auto single_float = keep(OptionSetup<float>("Test.SingleFloat", "SingleFloat", "").range(0.5f, 0.5f).finish());
+	EXPECT_EQ(single_int->getInterpolantFromValue({"", "3"}), 0.0f);
+	EXPECT_EQ(single_float->getInterpolantFromValue({"", "0.5"}), 0.0f);
+	EXPECT_EQ(single_int->getValueFromRange(0.7f).serialized, "3");
 }
 
 TEST_F(OptionTest, BindingsWriteTheVariable)

@@ -197,3 +197,60 @@ inline bool SDL_SetAppMetadata(const char* appname, const char* appversion, cons
 	m.identifier = appidentifier;
 	return true;
 }
+
+// Joysticks. SDL3 names a device by its instance id everywhere; SDL2 opens by the device's current
+// position in its list, so opening looks the position of the id up.
+inline SDL_JoystickID* SDL_GetJoysticks(int* count)
+{
+	const int number = SDL_NumJoysticks();
+	auto* ids = static_cast<SDL_JoystickID*>(SDL_malloc(sizeof(SDL_JoystickID) * static_cast<size_t>(number + 1)));
+	if (ids == nullptr) {
+		if (count != nullptr) {
+			*count = 0;
+		}
+		return nullptr;
+	}
+	int found = 0;
+	for (int index = 0; index < number; ++index) {
+		const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+		if (id >= 0) {
+			ids[found++] = id;
+		}
+	}
+	ids[found] = 0;
+	if (count != nullptr) {
+		*count = found;
+	}
+	return ids;
+}
+inline SDL_Joystick* SDL_OpenJoystick(SDL_JoystickID id)
+{
+	const int number = SDL_NumJoysticks();
+	for (int index = 0; index < number; ++index) {
+		if (SDL_JoystickGetDeviceInstanceID(index) == id) {
+			return SDL_JoystickOpen(index);
+		}
+	}
+	SDL_SetError("Joystick %d not found", static_cast<int>(id));
+	return nullptr;
+}
+inline void SDL_CloseJoystick(SDL_Joystick* joystick)
+{
+	SDL_JoystickClose(joystick);
+}
+inline SDL_GUID SDL_GetJoystickGUID(SDL_Joystick* joystick)
+{
+	return SDL_JoystickGetGUID(joystick);
+}
+inline const char* SDL_GetJoystickName(SDL_Joystick* joystick)
+{
+	return SDL_JoystickName(joystick);
+}
+inline bool SDL_JoystickConnected(SDL_Joystick* joystick)
+{
+	return SDL_JoystickGetAttached(joystick) == SDL_TRUE;
+}
+inline SDL_JoystickID SDL_GetJoystickID(SDL_Joystick* joystick)
+{
+	return SDL_JoystickInstanceID(joystick);
+}

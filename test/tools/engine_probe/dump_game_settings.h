@@ -178,7 +178,7 @@ inline json_t* dump_game_settings()
 	flag("Neb_affects_particles", Neb_affects_particles);
 	flag("Neb_affects_fireballs", Neb_affects_fireballs);
 	// The command line's value is the default quality the table may choose.
-	integer("Shadow_quality_default", Cmdline_shadow_quality);
+	integer("Shadow_quality_default", static_cast<int>(Shadow_quality));
 	set("Shadow_cascade_distances", floats(Shadow_cascade_distances));
 	set("Shadow_cascade_distances_cockpit", floats(Shadow_cascade_distances_cockpit));
 	set("Shadow_smoothness_factors", floats(Shadow_smoothness_factors));
