@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -22,32 +21,7 @@ size_t log_lines_with(const std::string& log, const std::string& text)
 
 class ExternalCode : public ::testing::Test {
   protected:
-	void SetUp() override
-	{
-		char cwd[4096];
-		m_saved_cwd = getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : "/";
-	}
-	void TearDown() override
-	{
-		if (chdir(m_saved_cwd.c_str()) != 0) {
-			ADD_FAILURE() << "cannot return to " << m_saved_cwd;
-		}
-	}
-
-	// A working directory holding a copy of the fixture library under another name.
-	std::string enterFolderWithLibrary(const std::string& name)
-	{
-		const std::string folder = test::make_temp_folder("external-code");
-		const std::string program_folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-		std::filesystem::copy_file(program_folder + "/" + HCO_EXTERNAL_FIXTURE, folder + name);
-		EXPECT_EQ(chdir(folder.c_str()), 0);
-		return folder;
-	}
-
 	test::ScopedLog log;
-
-  private:
-	std::string m_saved_cwd;
 };
 
 using answer_function = int (*)();
@@ -73,7 +47,12 @@ TEST_F(ExternalCode, LoadsThroughTheSearchPathOrFromTheProgramFolder)
 
 TEST_F(ExternalCode, TheWorkingDirectoryIsNeverSearched)
 {
-	const std::string folder = enterFolderWithLibrary("libmivrel_cwd_only.so");
+	// A working directory holding a copy of the fixture library under another name.
+	const test::ScopedWorkingDirectory working("external-code");
+	const std::string folder = working.path();
+	const std::string program_folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+	std::filesystem::copy_file(program_folder + "/" + HCO_EXTERNAL_FIXTURE, folder + "libmivrel_cwd_only.so");
+
 	const std::string names[] = {"libmivrel_cwd_only.so", "./libmivrel_cwd_only.so",
 		"../" + std::filesystem::path(folder).parent_path().filename().string() + "/libmivrel_cwd_only.so"};
 	for (const auto& name : names) {
