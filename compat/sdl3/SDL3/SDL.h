@@ -254,3 +254,5 @@ inline SDL_JoystickID SDL_GetJoystickID(SDL_Joystick* joystick)
 {
 	return SDL_JoystickInstanceID(joystick);
 }
+
+#include "hco_video.h"
