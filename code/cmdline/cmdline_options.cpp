@@ -1,6 +1,7 @@
 // The option table and the step that applies the found options to the engine.
 
 #include "cmdline/cmdline.h"
+#include "cmdline/launcher_flags.h"
 
 #include "globalincs/memory.h"
 #include "globalincs/systemvars.h"
@@ -729,7 +730,11 @@ bool cmdline_apply()
 		Cmdline_portable_mode = true;
 		os_set_portable_mode(true);
 	}
-	if (get_flags_arg.found() || joy_info_arg.found()) {
+	if (get_flags_arg.found()) {
+		cmdline_write_flags_output();
+		return false;
+	}
+	if (joy_info_arg.found()) {
 		return false;
 	}
 	apply_options();

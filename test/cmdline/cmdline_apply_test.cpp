@@ -389,7 +389,10 @@ TEST_F(CmdlineApply, OutputRequestsEndStartup)
 {
 	for (const auto& arguments : std::vector<std::vector<std::string>>{
 			 {"-get_flags", "-nosound"}, {"-joy_info", "-nosound"}, {"-get_flags", "json_v2", "-joy_info", "-nosound"}}) {
+		// The catalogue's JSON is not this test's concern.
+		testing::internal::CaptureStdout();
 		EXPECT_FALSE(apply(arguments)) << join(arguments);
+		testing::internal::GetCapturedStdout();
 		EXPECT_FALSE(Cmdline_no_sound) << join(arguments);
 	}
 
