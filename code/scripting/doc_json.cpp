@@ -15,7 +15,6 @@ using scripting::ade_type_info;
 using scripting::ade_type_info_type;
 using scripting::DocumentationElement;
 using scripting::DocumentationElementType;
-using scripting::DocumentedArgument;
 using scripting::DocumentedOverload;
 
 // Bumped whenever the document's layout changes in a way readers must know about.

@@ -19,8 +19,6 @@ using scripting::ade_type_info;
 using scripting::ade_type_info_type;
 using scripting::DocumentationElement;
 using scripting::DocumentationElementType;
-using scripting::DocumentedArgument;
-using scripting::DocumentedOverload;
 
 const char* const LUA_VERSION_TEXT = "Lua 5.1.5";
 
