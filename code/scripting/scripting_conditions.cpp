@@ -90,6 +90,15 @@ int globalConditionKindByName(const char* name)
 	return CHC_NONE;
 }
 
+ZRK_vector<ZRK_string> globalConditionNames()
+{
+	ZRK_vector<ZRK_string> names;
+	for (const auto& row : GLOBAL_CONDITIONS) {
+		names.emplace_back(row.name);
+	}
+	return names;
+}
+
 int matchGlobalConditionToken()
 {
 	skip_white_space();
