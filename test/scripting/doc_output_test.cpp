@@ -77,10 +77,8 @@ TEST_F(DocOutput, TheEngineReferenceInAllThreeForms)
 	EXPECT_LT(html_line, json_line);
 	EXPECT_LT(json_line, lua_line);
 	EXPECT_LT(lua_line, tables);
-	// The engine documents one argument list that does not parse; it goes to the log.
-	EXPECT_NE(log.find("Scripting documentation: Error while parsing\nvector.__indexer(Arguments):\n"),
-		std::string::npos);
-	EXPECT_NE(log.find("(This is only relevant for coders)\n\n"), std::string::npos);
+	// Every type and argument text the engine registers parses.
+	EXPECT_EQ(log.find("Scripting documentation: Error while parsing"), std::string::npos) << log;
 
 	const std::string page = test::read_file(folder + "scripting.html");
 	const std::string title = std::string("Script Output - HCO v") + version_full_text() + " (HC2_Open Scripting)";
