@@ -23,7 +23,8 @@ class ActionManager {
 	// text there is no action line of a known kind. Problems with the parameters or the context are
 	// table warnings; the action is made all the same, with an empty expression for a parameter that
 	// cannot be used.
-	std::unique_ptr<Action> parseAction(ProgramContextFlags contextFlags, const expression::ExpressionScope& scope) const;
+	std::unique_ptr<Action> parseAction(ProgramContextFlags contextFlags,
+		const expression::ExpressionScope& scope) const;
 
   private:
 	ZRK_vector<std::unique_ptr<ActionDefinition>> m_definitions;

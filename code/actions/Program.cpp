@@ -77,7 +77,8 @@ ProgramState ProgramInstance::step()
 	return ProgramState::Done;
 }
 
-ProgramRunner::ProgramRunner(ProgramInstance instance) : m_counter(Running_programs_counter), m_instance(std::move(instance))
+ProgramRunner::ProgramRunner(ProgramInstance instance)
+	: m_counter(Running_programs_counter), m_instance(std::move(instance))
 {
 	tracing_record_value(m_counter, m_counter.value + 1);
 }

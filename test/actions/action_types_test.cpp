@@ -159,7 +159,8 @@ TEST_F(ActionTypes, MoveToSubobject)
 	const Case cases[] = {
 		{1, "\"<parent>\"", ActionResult::Finished, 0, nullptr},
 		{2, "\"<parent>\"", ActionResult::Finished, 1, nullptr},
-		{0, "\"<parent>\"", ActionResult::Errored, 0, "Current program subobject Body on model fighter.brm has no parent!"},
+		{0, "\"<parent>\"", ActionResult::Errored, 0,
+			"Current program subobject Body on model fighter.brm has no parent!"},
 		{0, "\"turrets\"", ActionResult::Finished, 1, nullptr},
 		{0, "\"BARREL\"", ActionResult::Finished, 2, nullptr},
 		{2, "\"body\"", ActionResult::Finished, 0, nullptr},

@@ -24,7 +24,8 @@ class ExpressionBuilderVisitor : public ActionExpressionVisitor {
 	antlrcpp::Any visitLiteral_expression(ActionExpressionParser::Literal_expressionContext* context) override;
 	antlrcpp::Any visitVariable_reference_expression(
 		ActionExpressionParser::Variable_reference_expressionContext* context) override;
-	antlrcpp::Any visitRandom_range_expression(ActionExpressionParser::Random_range_expressionContext* context) override;
+	antlrcpp::Any visitRandom_range_expression(
+		ActionExpressionParser::Random_range_expressionContext* context) override;
 	antlrcpp::Any visitVec3d_constructor(ActionExpressionParser::Vec3d_constructorContext* context) override;
 
   private:

@@ -2,7 +2,8 @@
 
 namespace actions::expression::nodes {
 
-LiteralExpression::LiteralExpression(antlr4::Token* token, Value value) : AbstractExpression(token), m_value(std::move(value))
+LiteralExpression::LiteralExpression(antlr4::Token* token, Value value)
+	: AbstractExpression(token), m_value(std::move(value))
 {
 }
 
