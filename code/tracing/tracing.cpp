@@ -15,6 +15,12 @@ category_registry& registry()
 	return instance;
 }
 
+category_registry& counter_registry()
+{
+	static category_registry instance;
+	return instance;
+}
+
 } // namespace
 
 bool tracing_frame_profiling_enabled()
@@ -64,3 +70,28 @@ size_t tracing_category_count()
 tracing_scope::tracing_scope(const tracing_category& category) : m_category(category) {}
 
 tracing_scope::~tracing_scope() = default;
+
+void tracing_counter_init(tracing_counter& counter, const char* name, int64_t initial_value)
+{
+	category_registry& names = counter_registry();
+	std::lock_guard<std::mutex> guard(names.lock);
+	counter.id = static_cast<int32_t>(names.names.size());
+	names.names.emplace_back(name);
+	counter.value = initial_value;
+}
+
+ZRK_string tracing_counter_name(const tracing_counter& counter)
+{
+	category_registry& names = counter_registry();
+	std::lock_guard<std::mutex> guard(names.lock);
+	if (counter.id < 0 || static_cast<size_t>(counter.id) >= names.names.size()) {
+		return ZRK_string();
+	}
+	return names.names[static_cast<size_t>(counter.id)];
+}
+
+// No trace writer exists yet, so only the value is kept.
+void tracing_record_value(tracing_counter& counter, int64_t value)
+{
+	counter.value = value;
+}

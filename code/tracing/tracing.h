@@ -1,7 +1,7 @@
 #pragma once
-// Performance tracing and the frame profiler. So far the names of the traced kinds of work and
-// the scopes placed around such work; nothing records events until a trace writer or the frame
-// profiler switches tracing on.
+// Performance tracing and the frame profiler. So far the names of the traced kinds of work, the
+// scopes placed around such work and the named counters; nothing records events until a trace
+// writer or the frame profiler switches tracing on.
 
 #include "globalincs/types.h"
 
@@ -34,3 +34,15 @@ class tracing_scope {
   private:
 	const tracing_category& m_category;
 };
+
+// A named value shown in performance traces ("RunningPrograms"). Trivially destructible, so that
+// objects torn down at exit can still update it.
+struct tracing_counter {
+	int32_t id = -1;
+	int64_t value = 0;
+};
+
+void tracing_counter_init(tracing_counter& counter, const char* name, int64_t initial_value);
+ZRK_string tracing_counter_name(const tracing_counter& counter);
+// Stores the counter's new value; while tracing is on it also becomes a trace event.
+void tracing_record_value(tracing_counter& counter, int64_t value);
