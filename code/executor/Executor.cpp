@@ -29,6 +29,7 @@ class CurrentExecutorScope {
 } // namespace
 
 const std::shared_ptr<Executor> OnSimulationExecutor = std::make_shared<Executor>();
+const std::shared_ptr<Executor> OnFrameExecutor = std::make_shared<Executor>();
 
 void Executor::post(Callback callback)
 {

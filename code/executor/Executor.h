@@ -1,8 +1,8 @@
 #pragma once
 // Deferred callbacks: code that must go on later (an action program waiting some milliseconds)
 // posts a callback to an executor instead of blocking, and the thread that processes the executor
-// calls it once per pass until it says it is done. So far the executor itself and the simulation
-// executor; execution contexts and the frame executor come with their users.
+// calls it once per pass until it says it is done. Execution contexts (IExecutionContext.h) tell
+// deferred work whether it may still run.
 
 #include "globalincs/types.h"
 
@@ -43,5 +43,7 @@ class Executor {
 // For work after all object simulation and before rendering (action programs are posted here).
 // Nothing in the editor processes it.
 extern const std::shared_ptr<Executor> OnSimulationExecutor;
+// Processed at the start of every frame flip, at the end of rendering a frame.
+extern const std::shared_ptr<Executor> OnFrameExecutor;
 
 } // namespace executor

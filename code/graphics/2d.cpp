@@ -1,6 +1,7 @@
 #include "graphics/2d.h"
 
 #include "cmdline/cmdline.h"
+#include "executor/Executor.h"
 #include "globalincs/systemvars.h"
 #include "libs/jansson.h"
 #include "mod_table/mod_table.h"
@@ -17,6 +18,11 @@ window_size_override gr_window_size_override;
 
 namespace {
 bool Screen_active = true;
+}
+
+void gr_flip()
+{
+	executor::OnFrameExecutor->process();
 }
 
 bool gr_is_capable(gr_capability capability)

@@ -139,6 +139,9 @@ void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type = 
 // An opaque colour without blending: alpha 255.
 void gr_init_color(color* clr, int r, int g, int b);
 
+// Ends a frame. Deferred work posted to the frame executor runs here first, once per frame.
+void gr_flip();
+
 // Named groups of draw calls for graphics debugging tools; no visible effect otherwise. They reach
 // the renderer once one is installed.
 void gr_debug_group_begin(const char* name);
