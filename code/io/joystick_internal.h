@@ -17,7 +17,7 @@ Joystick*& slot(short cid);
 // The timer's milliseconds: the down time of a press.
 int now_ms();
 
-// Part of the layer's start: fill the slots from the saved choice.
+// Run as the layer starts: fills the slots from the saved choice.
 void assign_at_startup();
 // A device came (back): offer it to the first slot whose saved choice names it.
 void assign_on_connection(Joystick* joystick);
