@@ -5,6 +5,7 @@
 #include "globalincs/memory.h"
 #include "globalincs/systemvars.h"
 #include "graphics/shadows.h"
+#include "io/joystick.h"
 #include "options/OptionRegistry.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
@@ -729,7 +730,11 @@ bool cmdline_apply()
 		Cmdline_portable_mode = true;
 		os_set_portable_mode(true);
 	}
-	if (get_flags_arg.found() || joy_info_arg.found()) {
+	if (get_flags_arg.found()) {
+		return false;
+	}
+	if (joy_info_arg.found()) {
+		io::joystick::printJoystickInfo();
 		return false;
 	}
 	apply_options();
