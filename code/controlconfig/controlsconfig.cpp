@@ -2,8 +2,21 @@
 
 #include "globalincs/memory.h"
 #include "io/key.h"
+#include "io/mouse.h"
 
 ZRK_vector<CC_item> Control_config;
+
+bool CC_bind::is_mouse_button_down() const
+{
+	const signed char device = Mouse_flying_enabled ? CID_JOY0 : CID_MOUSE;
+	if (cid != device || (flags & CCF_AXIS_BTN) != 0) {
+		return false;
+	}
+	if (btn < 0 || btn >= MOUSE_NUM_INPUTS) {
+		return false;
+	}
+	return mouse_down(1 << btn);
+}
 
 const char* key_code_to_text(int keycode)
 {

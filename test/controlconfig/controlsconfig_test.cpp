@@ -1,8 +1,10 @@
-// The control configuration's key texts.
+// The control configuration's key texts and the mouse-button test of a binding.
 
 #include "controlconfig/controlsconfig.h"
 
 #include "io/key.h"
+#include "io/mouse.h"
+#include "util/scoped_value.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,50 @@ TEST(KeyCodeText, ModifiersPrefixTheKeyName)
 	const char* second = key_code_to_text(KEY_B);
 	EXPECT_EQ(first, second);
 	EXPECT_EQ(copy, "A");
+}
+
+class MouseBinding : public ::testing::Test {
+  protected:
+	void SetUp() override
+	{
+		mouse_close();
+		mouse_init();
+		mouse_record_button(MOUSE_RIGHT_BUTTON, true);
+	}
+	void TearDown() override { mouse_close(); }
+};
+
+TEST_F(MouseBinding, CountsForTheMouseOrForJoystickZeroWhenTheMouseFlies)
+{
+	const struct {
+		bool flying;
+		CC_bind bind;
+		bool down;
+	} cases[] = {
+		{false, {CID_MOUSE, 0, 1}, true},
+		{false, {CID_MOUSE, 0, 0}, false},              // the left button is up
+		{false, {CID_JOY0, 0, 1}, false},               // joystick 0 is not the mouse
+		{true, {CID_JOY0, 0, 1}, true},
+		{true, {CID_MOUSE, 0, 1}, false},
+		{false, {CID_MOUSE, CCF_AXIS_BTN, 1}, false},   // an axis used as a button
+		{false, {CID_MOUSE, 0, -1}, false},
+		{false, {CID_MOUSE, 0, MOUSE_NUM_INPUTS}, false},
+		{false, {CID_KEYBOARD, 0, 1}, false},
+	};
+	for (const auto& c : cases) {
+		test::ScopedValue<bool> flying(Mouse_flying_enabled, c.flying);
+		EXPECT_EQ(c.bind.is_mouse_button_down(), c.down)
+			<< "flying " << c.flying << ", cid " << int(c.bind.cid) << ", flags " << int(c.bind.flags) << ", btn "
+			<< c.bind.btn;
+	}
+}
+
+TEST_F(MouseBinding, WheelInputsTakeAStep)
+{
+	mouse_record_wheel(0, 1, false);
+	const CC_bind wheel_up{CID_MOUSE, 0, 5};
+	EXPECT_TRUE(wheel_up.is_mouse_button_down());
+	EXPECT_FALSE(wheel_up.is_mouse_button_down());
 }
 
 } // namespace
