@@ -15,6 +15,7 @@ float Min_draw_distance = 1.0f;
 float Max_draw_distance = 1000000.0f;
 int Gr_window_mode = static_cast<int>(os::ViewportState::Fullscreen);
 window_size_override gr_window_size_override;
+screen_scaling gr_screen_scaling;
 
 namespace {
 bool Screen_active = true;

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "hco_input.h"
+
 // SDL3 gives every window event a type of its own; SDL2 sends one window event type with a
 // sub-event. Polled events are rewritten to the SDL3 types; the record keeps SDL2's layout.
 enum : Uint32 {
