@@ -5,6 +5,7 @@
 // value; the bindings of the items, presets and defaults come with the controls code.
 
 #include "globalincs/types.h"
+#include "io/joystick.h"
 
 struct CC_item {
 	// The action's display text, also the name scripts give the action.
@@ -16,13 +17,13 @@ struct CC_item {
 extern ZRK_vector<CC_item> Control_config;
 
 // The device of a binding: one of these, or a joystick slot from 0 to 3.
-constexpr signed char CID_NONE = -3;
-constexpr signed char CID_KEYBOARD = -2;
-constexpr signed char CID_MOUSE = -1;
-constexpr signed char CID_JOY0 = 0;
+using io::joystick::CID_JOY0;
+using io::joystick::CID_KEYBOARD;
+using io::joystick::CID_MOUSE;
+using io::joystick::CID_NONE;
 
 // Binding flags.
-constexpr ubyte CCF_AXIS_BTN = 0x40; // a joystick axis used as a button
+constexpr ubyte CCF_AXIS_BTN = io::joystick::BINDING_AXIS_BTN; // a joystick axis used as a button
 
 // One input bound to a control.
 struct CC_bind {

@@ -2,6 +2,7 @@
 
 #include "cmdline/cmdline.h"
 #include "executor/Executor.h"
+#include "io/mouse.h"
 #include "globalincs/systemvars.h"
 #include "libs/jansson.h"
 #include "mod_table/mod_table.h"
@@ -24,6 +25,8 @@ bool Screen_active = true;
 void gr_flip()
 {
 	executor::OnFrameExecutor->process();
+	// Motion is measured per frame.
+	mouse_reset_deltas();
 }
 
 bool gr_is_capable(gr_capability capability)

@@ -152,7 +152,8 @@ void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type = 
 // An opaque colour without blending: alpha 255.
 void gr_init_color(color* clr, int r, int g, int b);
 
-// Ends a frame. Deferred work posted to the frame executor runs here first, once per frame.
+// Ends a frame. Deferred work posted to the frame executor runs here first, once per frame; the
+// mouse motion deltas start again from zero.
 void gr_flip();
 
 // Named groups of draw calls for graphics debugging tools; no visible effect otherwise. They reach

@@ -211,7 +211,8 @@ TEST_F(Mouse, WindowCoordinatesScaleToTheScreen)
 	EXPECT_EQ(dx, 22);
 	EXPECT_EQ(dy, 7);
 	EXPECT_EQ(dz, 0);
-	mouse_reset_deltas();
+	// The end of every frame starts the deltas again.
+	gr_flip();
 	mouse_get_delta(&dx, &dy);
 	EXPECT_EQ(dx, 0);
 	EXPECT_EQ(dy, 0);
