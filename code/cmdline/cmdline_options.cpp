@@ -6,6 +6,7 @@
 #include "globalincs/memory.h"
 #include "globalincs/systemvars.h"
 #include "graphics/shadows.h"
+#include "io/joystick.h"
 #include "options/OptionRegistry.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
@@ -735,6 +736,7 @@ bool cmdline_apply()
 		return false;
 	}
 	if (joy_info_arg.found()) {
+		io::joystick::printJoystickInfo();
 		return false;
 	}
 	apply_options();

@@ -5,6 +5,7 @@
 
 #include "globalincs/version.h"
 #include "graphics/display_list.h"
+#include "io/joystick.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
 #include "sound/openal.h"
@@ -160,12 +161,6 @@ void add_openal(json_t* root)
 	json_object_set_new(root, "openal", openal);
 }
 
-void add_joysticks(json_t* root)
-{
-	// The joystick layer does not describe its devices yet; its array of devices goes here.
-	json_object_set_new(root, "joysticks", json_array());
-}
-
 } // namespace
 
 int get_flags_output_type()
@@ -253,7 +248,7 @@ json_t* cmdline_write_flags_json_v1()
 	add_voices(root);
 	add_displays(root);
 	add_openal(root);
-	add_joysticks(root);
+	json_object_set_new(root, "joysticks", io::joystick::buildJoystickInfoArray());
 	add_pref_path(root);
 	return root;
 }

@@ -1,5 +1,6 @@
 #include "gamesnd/gamesnd.h"
 
+#include "osapi/dialogs.h"
 #include "parse/parselo.h"
 
 #include <cstring>
@@ -9,7 +10,7 @@ ZRK_vector<game_snd> Snds;
 
 gamesnd_id gamesnd_get_by_name(const char* name)
 {
-	if (name == nullptr) {
+	if (name == nullptr || name[0] == '\0') {
 		return gamesnd_id();
 	}
 	for (size_t i = 0; i < Snds.size(); ++i) {
@@ -18,6 +19,17 @@ gamesnd_id gamesnd_get_by_name(const char* name)
 		}
 	}
 	return gamesnd_id();
+}
+
+game_snd* gamesnd_get_game_sound(gamesnd_id handle)
+{
+	HCO_ASSERT_MSG(handle.isValid(), "Invalid game sound handle detected!");
+	if (!handle.isValid()) {
+		return nullptr;
+	}
+	const auto index = static_cast<size_t>(handle.value());
+	HCO_ASSERT_MSG(index < Snds.size(), "Invalid game sound handle %d detected!", handle.value());
+	return index < Snds.size() ? &Snds[index] : nullptr;
 }
 
 bool gamesnd_parse_game_sound(const char* tag, gamesnd_id* idx_dest)

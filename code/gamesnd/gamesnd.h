@@ -1,7 +1,7 @@
 #pragma once
 // The game sounds named by the sound tables, addressed by checked handles. So far the record with
-// its name, the (still empty) sound list and the reader of a sound named in another table; the
-// sound tables fill the list.
+// its name, the (still empty) sound list, the look-ups and the reader of a sound named in another
+// table; the sound tables fill the list.
 
 #include "globalincs/types.h"
 
@@ -27,8 +27,12 @@ struct game_snd {
 
 extern ZRK_vector<game_snd> Snds;
 
-// Index of the first sound with that name (any case), or an invalid handle.
+// Index of the first sound with that name (any case), or an invalid handle; an empty name finds
+// nothing.
 gamesnd_id gamesnd_get_by_name(const char* name);
+
+// The sound of a valid handle; null (reported) for the invalid handle or one past the list.
+game_snd* gamesnd_get_game_sound(gamesnd_id handle);
 
 // When the key stands at the parse cursor: reads a sound name (the rest of the line) and stores its
 // handle, the invalid one with a table warning when no sound has that name (no warning for "-1").

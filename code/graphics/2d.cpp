@@ -1,6 +1,8 @@
 #include "graphics/2d.h"
 
 #include "cmdline/cmdline.h"
+#include "executor/Executor.h"
+#include "io/mouse.h"
 #include "globalincs/systemvars.h"
 #include "libs/jansson.h"
 #include "mod_table/mod_table.h"
@@ -14,9 +16,17 @@ float Min_draw_distance = 1.0f;
 float Max_draw_distance = 1000000.0f;
 int Gr_window_mode = static_cast<int>(os::ViewportState::Fullscreen);
 window_size_override gr_window_size_override;
+screen_scaling gr_screen_scaling;
 
 namespace {
 bool Screen_active = true;
+}
+
+void gr_flip()
+{
+	executor::OnFrameExecutor->process();
+	// Motion is measured per frame.
+	mouse_reset_deltas();
 }
 
 bool gr_is_capable(gr_capability capability)

@@ -106,6 +106,19 @@ struct window_size_override {
 };
 extern window_size_override gr_window_size_override;
 
+// Interface scaling: while it is in force, a screen position maps back to the position it was
+// drawn for as (value - offset) / scale on each axis.
+struct screen_scaling {
+	bool active = false;
+	// A scaling mode forced on the screen; -1 when none, any other value puts scaling in force too.
+	int forced = -1;
+	float offset_x = 0.0f;
+	float offset_y = 0.0f;
+	float scale_x = 1.0f;
+	float scale_y = 1.0f;
+};
+extern screen_scaling gr_screen_scaling;
+
 // Gives the screen record a new window size.
 void gr_screen_resize(int width, int height);
 
@@ -140,6 +153,10 @@ constexpr ubyte AC_TYPE_BLEND = 1;
 void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_BLEND);
 // An opaque colour without blending: alpha 255.
 void gr_init_color(color* clr, int r, int g, int b);
+
+// Ends a frame. Deferred work posted to the frame executor runs here first, once per frame; the
+// mouse motion deltas start again from zero.
+void gr_flip();
 
 // Named groups of draw calls for graphics debugging tools; no visible effect otherwise. They reach
 // the renderer once one is installed.

@@ -1,15 +1,17 @@
-#include "io/joystick.h"
+// The joystick layer: the device list kept across unplugging, SDL's device and input events from
+// the event pump, the queries of the player slots and the JSON description of every device.
 
-#include "libs/jansson.h"
-#include "localization/localize.h"
-#include "mod_table/mod_table.h"
-#include "options/Option.h"
-#include "osapi/dialogs.h"
+#include "io/joystick_internal.h"
+
+#include "io/joy_ff.h"
+#include "io/timer.h"
+#include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
+#include <cstdio>
+#include <exception>
+#include <utility>
 
 namespace io {
 namespace joystick {
@@ -20,229 +22,238 @@ ZRK_vector<std::unique_ptr<Joystick>> Joysticks;
 Joystick* Player_joysticks[CID_JOY_MAX] = {};
 bool Initialised = false;
 
-ZRK_string guid_text(SDL_Joystick* handle)
+bool no_player_joystick()
 {
-	char text[33] = "";
-	SDL_GUIDToString(SDL_GetJoystickGUID(handle), text, sizeof(text));
-	ZRK_string guid(text);
-	guid.resize(32, '0');
-	std::transform(guid.begin(), guid.end(), guid.begin(),
-		[](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-	return guid;
+	return std::all_of(std::begin(Player_joysticks), std::end(Player_joysticks),
+		[](const Joystick* joystick) { return joystick == nullptr; });
+}
+
+// Opens every device SDL lists, in SDL's order; one that cannot be opened is left out.
+void enumerate_joysticks()
+{
+	int count = 0;
+	SDL_JoystickID* ids = SDL_GetJoysticks(&count);
+	Joysticks.clear();
+	outwnd_log("Printing joystick info:\n");
+	for (int i = 0; ids != nullptr && i < count; ++i) {
+		try {
+			auto joystick = std::make_unique<Joystick>(ids[i]);
+			joystick->printInfo();
+			Joysticks.push_back(std::move(joystick));
+		} catch (const std::exception& e) {
+			outwnd_log("  An error occured while attempting to enumerate joystick %i.\n", i);
+			outwnd_log("    %s\n", e.what());
+			outwnd_log("    %s\n", SDL_GetError());
+			SDL_ClearError();
+		}
+	}
+	SDL_free(ids);
+}
+
+// The listeners outlive the layer and find no devices while it is down, so one set serves every
+// start of the layer.
+void register_listeners()
+{
+	static bool registered = false;
+	if (registered) {
+		return;
+	}
+	registered = true;
+	for (const Uint32 type : {SDL_EVENT_JOYSTICK_AXIS_MOTION, SDL_EVENT_JOYSTICK_BALL_MOTION,
+			 SDL_EVENT_JOYSTICK_BUTTON_DOWN, SDL_EVENT_JOYSTICK_BUTTON_UP, SDL_EVENT_JOYSTICK_HAT_MOTION}) {
+		os_add_event_listener(type, 0, onInputEvent);
+	}
+	os_add_event_listener(SDL_EVENT_JOYSTICK_ADDED, 0, onDeviceEvent);
+	os_add_event_listener(SDL_EVENT_JOYSTICK_REMOVED, 0, onDeviceEvent);
+	for (const Uint32 type :
+		{SDL_EVENT_GAMEPAD_AXIS_MOTION, SDL_EVENT_GAMEPAD_BUTTON_DOWN, SDL_EVENT_GAMEPAD_BUTTON_UP}) {
+		os_add_event_listener(type, 0, onInputEvent);
+	}
+}
+
+// The SDL id an input event names; every joystick and gamepad event carries one.
+SDL_JoystickID event_device(const SDL_Event& event)
+{
+	switch (event.type) {
+	case SDL_EVENT_JOYSTICK_AXIS_MOTION:
+		return event.jaxis.which;
+	case SDL_EVENT_JOYSTICK_BALL_MOTION:
+		return event.jball.which;
+	case SDL_EVENT_JOYSTICK_HAT_MOTION:
+		return event.jhat.which;
+	case SDL_EVENT_JOYSTICK_BUTTON_DOWN:
+	case SDL_EVENT_JOYSTICK_BUTTON_UP:
+		return event.jbutton.which;
+	case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+		return event.caxis.which;
+	default:
+		return event.cbutton.which;
+	}
 }
 
 } // namespace
 
-Joystick::Joystick(SDL_Joystick* handle) : m_handle(handle), m_guid(guid_text(handle))
+namespace internal {
+
+ZRK_vector<std::unique_ptr<Joystick>>& devices()
 {
-	const char* name = SDL_GetJoystickName(handle);
-	m_name = name != nullptr ? name : "";
+	return Joysticks;
 }
 
-Joystick::~Joystick()
+Joystick*& slot(short cid)
 {
-	if (m_handle != nullptr) {
-		SDL_CloseJoystick(m_handle);
+	return Player_joysticks[cid];
+}
+
+int now_ms()
+{
+	return static_cast<int>(timer_ui_now_ms());
+}
+
+} // namespace internal
+
+int hatBtnToEnum(int in)
+{
+	if (in < JOY_NUM_BUTTONS) {
+		JOYSTICK_ASSERTION_FAILED("in >= JOY_NUM_BUTTONS", "Invalid button value passed to hatBtnToEnum: %i", in);
+	}
+	switch (in) {
+	case JOY_NUM_BUTTONS:
+		return HAT_DOWN;
+	case JOY_NUM_BUTTONS + 1:
+		return HAT_UP;
+	case JOY_NUM_BUTTONS + 2:
+		return HAT_LEFT;
+	case JOY_NUM_BUTTONS + 3:
+		return HAT_RIGHT;
+	case JOY_NUM_BUTTONS + 4:
+		return HAT_DOWN_LEFT;
+	case JOY_NUM_BUTTONS + 5:
+		return HAT_UP_LEFT;
+	case JOY_NUM_BUTTONS + 6:
+		return HAT_DOWN_RIGHT;
+	case JOY_NUM_BUTTONS + 7:
+		return HAT_UP_RIGHT;
+	default:
+		return -1;
 	}
 }
-
-bool Joystick::isConnected() const
-{
-	return m_handle != nullptr && SDL_JoystickConnected(m_handle);
-}
-
-SDL_JoystickID Joystick::getID() const
-{
-	return m_handle != nullptr ? SDL_GetJoystickID(m_handle) : -1;
-}
-
-void Joystick::takeOver(SDL_Joystick* handle)
-{
-	if (m_handle != nullptr) {
-		SDL_CloseJoystick(m_handle);
-	}
-	m_handle = handle;
-}
-
-namespace {
-
-// A stored GUID names a record when no other record has that GUID, or when the record is the only
-// connected one of several identical devices. With two identical devices attached it names none.
-bool designates(const ZRK_string& guid, const Joystick& candidate)
-{
-	if (guid.empty() || candidate.getGUID() != guid) {
-		return false;
-	}
-	int same = 0;
-	int connected = 0;
-	for (const auto& other : Joysticks) {
-		if (other->getGUID() == guid) {
-			++same;
-			connected += other->isConnected() ? 1 : 0;
-		}
-	}
-	return same == 1 || (connected == 1 && candidate.isConnected());
-}
-
-ZRK_vector<Joystick*> joystickOptionValues()
-{
-	ZRK_vector<Joystick*> values{nullptr};
-	for (const auto& joystick : Joysticks) {
-		values.push_back(joystick.get());
-	}
-	return values;
-}
-
-ZRK_string joystickDisplayName(Joystick* const& joystick)
-{
-	return joystick != nullptr ? joystick->getName() : ZRK_string(lcl_get_xstr("None", 1673));
-}
-
-json_t* joystickToJson(Joystick* const& joystick)
-{
-	if (joystick == nullptr) {
-		return json_null();
-	}
-	return json_pack("{s:s, s:i}", "guid", joystick->getGUID().c_str(), "id", -1);
-}
-
-// A stored choice never fails to read: anything that names no known device is no joystick.
-Joystick* joystickFromJson(json_t* value)
-{
-	const char* stored = nullptr;
-	int id = 0;
-	if (json_unpack(value, "{s:s, s:i}", "guid", &stored, "id", &id) != 0) {
-		return nullptr;
-	}
-	ZRK_string guid(stored);
-	std::transform(guid.begin(), guid.end(), guid.begin(),
-		[](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-	for (const auto& joystick : Joysticks) {
-		if (designates(guid, *joystick)) {
-			return joystick.get();
-		}
-	}
-	return nullptr;
-}
-
-std::shared_ptr<const options::Option<Joystick*>> joystick_option(const char* key, options::TextSource title,
-	options::TextSource description, int importance, short cid)
-{
-	return options::OptionSetup<Joystick*>(key, std::move(title), std::move(description))
-		.category({"Input", 1827})
-		.flags({options::OptionFlags::ForceMultiValueSelection})
-		.importance(importance)
-		.defaultValue(nullptr)
-		.valueEnumerator(joystickOptionValues)
-		.display(joystickDisplayName)
-		.serializer(joystickToJson)
-		.deserializer(joystickFromJson)
-		.changeListener([cid](Joystick* const& joystick, bool) {
-			setPlayerJoystick(joystick, cid);
-			return true;
-		})
-		.finish();
-}
-
-const std::shared_ptr<const options::Option<Joystick*>> Joystick_options[CID_JOY_MAX] = {
-	joystick_option("Input.Joystick", {"Joystick 0", 1705}, {"The current joystick 0", 1706}, 100, 0),
-	joystick_option("Input.Joystick1", {"Joystick 1", 1707}, {"The current joystick 1", 1708}, 90, 1),
-	joystick_option("Input.Joystick2", {"Joystick 2", 1709}, {"The current joystick 2", 1710}, 80, 2),
-	joystick_option("Input.Joystick3", {"Joystick 3", 1711}, {"The current joystick 3", 1712}, 70, 3),
-};
-
-// The record of the device, a returning one's old record, or a new one; null when SDL cannot open it.
-Joystick* add_device(SDL_JoystickID id)
-{
-	for (const auto& joystick : Joysticks) {
-		if (joystick->isConnected() && joystick->getID() == id) {
-			return joystick.get();
-		}
-	}
-	SDL_Joystick* handle = SDL_OpenJoystick(id);
-	if (handle == nullptr) {
-		outwnd_log("Could not open joystick %d: %s\n", static_cast<int>(id), SDL_GetError());
-		return nullptr;
-	}
-	const ZRK_string guid = guid_text(handle);
-	for (const auto& joystick : Joysticks) {
-		if (!joystick->isConnected() && joystick->getGUID() == guid) {
-			outwnd_log("A joystick has been reconnected:\n");
-			joystick->takeOver(handle);
-			return joystick.get();
-		}
-	}
-	outwnd_log("A new joystick has been connected:\n");
-	Joysticks.push_back(std::make_unique<Joystick>(handle));
-	return Joysticks.back().get();
-}
-
-} // namespace
 
 bool init()
 {
 	if (Initialised) {
 		return true;
 	}
-	if (!SDL_InitSubSystem(SDL_INIT_JOYSTICK)) {
-		outwnd_log("Could not initialize joysticks: %s\n", SDL_GetError());
+	outwnd_log("Initializing Joystick...\n");
+	if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD)) {
+		outwnd_log("  Could not initialize joystick: %s\n", SDL_GetError());
 		return false;
 	}
-	Initialised = true;
-
-	int count = 0;
-	SDL_JoystickID* ids = SDL_GetJoysticks(&count);
-	for (int i = 0; ids != nullptr && i < count; ++i) {
-		add_device(ids[i]);
+	if (!SDL_HasJoystick()) {
+		outwnd_log("  No joysticks found\n");
 	}
-	SDL_free(ids);
-
-	if (In_game_options_enabled) {
-		for (short cid = CID_JOY0; cid < CID_JOY_MAX; ++cid) {
-			setPlayerJoystick(Joystick_options[cid]->getValue(), cid);
-		}
-	}
-	if (std::all_of(std::begin(Player_joysticks), std::end(Player_joysticks), [](Joystick* j) { return j == nullptr; })) {
+	enumerate_joysticks();
+	register_listeners();
+	internal::assign_at_startup();
+	if (no_player_joystick()) {
 		outwnd_log("  No joystick is being used.\n");
 	}
+	Initialised = true;
 	return true;
 }
 
 void shutdown()
 {
-	if (!Initialised) {
-		return;
-	}
+	ff_shutdown();
+	const bool was_initialised = Initialised;
+	Initialised = false;
 	std::fill(std::begin(Player_joysticks), std::end(Player_joysticks), nullptr);
 	Joysticks.clear();
-	SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-	Initialised = false;
+	// Only the start's own reference: SDL counts them, and a second stop would end SDL's gamepad
+	// layer under whoever else still holds it.
+	if (was_initialised) {
+		SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+	}
+}
+
+bool onInputEvent(const SDL_Event& event)
+{
+	if (!os_event_is_for_window(event, os_main_sdl_window())) {
+		return false;
+	}
+	Joystick* joystick = findJoystickById(event_device(event));
+	if (joystick != nullptr) {
+		joystick->handleEvent(event);
+	}
+	return true;
+}
+
+bool onDeviceEvent(const SDL_Event& event)
+{
+	if (!os_event_is_for_window(event, os_main_sdl_window())) {
+		return false;
+	}
+	if (event.type == SDL_EVENT_JOYSTICK_ADDED) {
+		deviceAdded(event.jdevice.which);
+	} else if (event.type == SDL_EVENT_JOYSTICK_REMOVED) {
+		deviceRemoved(event.jdevice.which);
+	}
+	return true;
 }
 
 void deviceAdded(SDL_JoystickID id)
 {
-	Joystick* joystick = add_device(id);
-	if (joystick == nullptr || !In_game_options_enabled) {
+	// A layer that is down keeps no devices open.
+	if (!Initialised || findJoystickById(id) != nullptr) {
 		return;
 	}
-	Joystick* chosen[CID_JOY_MAX];
-	for (short cid = CID_JOY0; cid < CID_JOY_MAX; ++cid) {
-		chosen[cid] = Joystick_options[cid]->getValue();
+	SDL_Joystick* probe = SDL_OpenJoystick(id);
+	if (probe == nullptr) {
+		outwnd_log("Failed to open connecting joystick: %s\n", SDL_GetError());
+		return;
 	}
-	for (short cid = CID_JOY0; cid < CID_JOY_MAX; ++cid) {
-		if (chosen[cid] == joystick) {
-			outwnd_log("Joystick %i connected\n", cid);
-			setPlayerJoystick(joystick, cid);
-			return;
+	std::unique_ptr<Joystick> added;
+	try {
+		added = std::make_unique<Joystick>(id);
+	} catch (const std::exception& e) {
+		outwnd_log("Failed to open connecting joystick: %s\n", e.what());
+		outwnd_log("    %s\n", SDL_GetError());
+		SDL_ClearError();
+		SDL_CloseJoystick(probe);
+		return;
+	}
+
+	Joystick* connected = nullptr;
+	for (const auto& entry : Joysticks) {
+		if (entry->isConnected() || entry->getGuid() != added->getGuid()) {
+			continue;
 		}
+		// The same device back again: its entry takes the new handles, `added` closes the old ones.
+		*entry = std::move(*added);
+		entry->refreshState();
+		outwnd_log("A joystick has been reconnected:\n");
+		entry->printInfo();
+		connected = entry.get();
+		break;
 	}
+	if (connected == nullptr) {
+		outwnd_log("A new joystick has been connected:\n");
+		added->printInfo();
+		connected = added.get();
+		Joysticks.push_back(std::move(added));
+	}
+	SDL_CloseJoystick(probe);
+	internal::assign_on_connection(connected);
 }
 
 void deviceRemoved(SDL_JoystickID id)
 {
+	if (no_player_joystick()) {
+		return;
+	}
 	for (short cid = CID_JOY0; cid < CID_JOY_MAX; ++cid) {
-		Joystick* joystick = Player_joysticks[cid];
-		if (joystick != nullptr && joystick->getID() == id) {
+		const Joystick* joystick = Player_joysticks[cid];
+		if (joystick != nullptr && joystick->getDeviceId() == id) {
 			outwnd_log("Joystick %i disconnected\n", cid);
 			setPlayerJoystick(nullptr, cid);
 			return;
@@ -255,26 +266,106 @@ const ZRK_vector<std::unique_ptr<Joystick>>& joystickList()
 	return Joysticks;
 }
 
+Joystick* findJoystickById(SDL_JoystickID id)
+{
+	for (const auto& joystick : Joysticks) {
+		if (joystick->getDeviceId() == id) {
+			return joystick.get();
+		}
+	}
+	return nullptr;
+}
+
 Joystick* getPlayerJoystick(short cid)
 {
-	if (cid < CID_JOY0 || cid >= CID_JOY_MAX) {
+	if (static_cast<unsigned short>(cid) >= static_cast<unsigned short>(CID_JOY_MAX)) {
 		return nullptr;
 	}
 	return Player_joysticks[cid];
 }
 
-void setPlayerJoystick(Joystick* joystick, short cid)
+bool isPlayerJoystickPresent(short cid)
 {
-	HCO_ASSERT((cid >= CID_JOY0) && (cid < CID_JOY_MAX));
-	if (cid < CID_JOY0 || cid >= CID_JOY_MAX) {
-		return;
+	return getPlayerJoystick(cid) != nullptr;
+}
+
+bool isGamepadTriggerAxis(short cid, int axis)
+{
+	const Joystick* joystick = getPlayerJoystick(cid);
+	return joystick != nullptr && joystick->isGamepad() &&
+		   (axis == GAMEPAD_AXIS_LEFT_TRIGGER || axis == GAMEPAD_AXIS_RIGHT_TRIGGER);
+}
+
+int triggerButtonToAxis(short cid, int button)
+{
+	const Joystick* joystick = getPlayerJoystick(cid);
+	if (joystick == nullptr || !joystick->isGamepad()) {
+		return -1;
 	}
-	Player_joysticks[cid] = joystick;
-	if (joystick != nullptr) {
-		outwnd_log("  Using '%s' as Joy-%i\n", joystick->getName().c_str(), cid);
-	} else {
-		outwnd_log(" Joystick %i removed\n", cid);
+	const int axis = button - GAMEPAD_TRIGGER_BUTTON_OFFSET;
+	return axis == GAMEPAD_AXIS_LEFT_TRIGGER || axis == GAMEPAD_AXIS_RIGHT_TRIGGER ? axis : -1;
+}
+
+bool readRawAxes(short cid, int (&axes)[8])
+{
+	std::fill(std::begin(axes), std::end(axes), 32768);
+	const Joystick* joystick = Initialised ? getPlayerJoystick(cid) : nullptr;
+	if (joystick == nullptr) {
+		return false;
 	}
+	const int count = std::min(joystick->numAxes(), 8);
+	for (int axis = 0; axis < count; ++axis) {
+		axes[axis] = joystick->getAxis(axis) + 32768;
+	}
+	return true;
+}
+
+int getBindingPressCount(short cid, uint8_t flags, short button)
+{
+	if (button < 0) {
+		return 0;
+	}
+	Joystick* joystick = getPlayerJoystick(cid);
+	if (joystick == nullptr) {
+		return 0;
+	}
+	if ((flags & BINDING_AXIS_BTN) != 0) {
+		if (button >= joystick->numAxes()) {
+			return 0;
+		}
+		return joystick->getAxisButtonPressCount(button, (flags & BINDING_INVERTED) != 0, true);
+	}
+	if (button >= JOY_TOTAL_BUTTONS) {
+		return 0;
+	}
+	if (button < JOY_NUM_BUTTONS) {
+		return button < joystick->numButtons() ? joystick->getButtonPressCount(button, true) : 0;
+	}
+	if (joystick->numHats() == 0) {
+		return 0;
+	}
+	return joystick->getHatPressCount(0, hatBtnToEnum(button), true);
+}
+
+json_t* buildJoystickInfoArray()
+{
+	init();
+	json_t* array = json_array();
+	for (const auto& joystick : Joysticks) {
+		json_array_append_new(array, joystick->toJson());
+	}
+	shutdown();
+	return array;
+}
+
+void printJoystickInfo()
+{
+	json_t* root = json_object();
+	json_object_set_new(root, "joysticks", buildJoystickInfoArray());
+	json_dumpf(root, stdout, JSON_INDENT(4));
+	std::fflush(stdout);
+	json_decref(root);
+	shutdown();
 }
 
 } // namespace joystick

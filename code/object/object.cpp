@@ -1,5 +1,8 @@
 #include "object/object.h"
 
+#include "ship/ship.h"
+#include "weapon/weapon.h"
+
 object Objects[MAX_OBJECTS];
 
 const char* const Object_type_names[MAX_OBJECT_TYPES] = {
@@ -22,3 +25,18 @@ const char* const Object_type_names[MAX_OBJECT_TYPES] = {
 	"Raw Brm",
 	"Prop",
 };
+
+int object_get_model_instance(const object* objp)
+{
+	if (objp == nullptr || objp->instance < 0) {
+		return -1;
+	}
+	switch (objp->type) {
+	case OBJ_SHIP:
+		return objp->instance < MAX_SHIPS ? Ships[objp->instance].model_instance_num : -1;
+	case OBJ_WEAPON:
+		return objp->instance < MAX_WEAPONS ? Weapons[objp->instance].model_instance_num : -1;
+	default:
+		return -1;
+	}
+}

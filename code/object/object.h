@@ -1,9 +1,10 @@
 #pragma once
 // The world's objects: the fixed object table whose slots hold ships, weapons and the other
-// entities, each pointing into its own type's table. So far the slot record with its type and
-// instance, and the names of the object types.
+// entities, each pointing into its own type's table. So far the slot record with its type,
+// instance, signature and placement, the names of the object types and an object's model instance.
 
 #include "globalincs/types.h"
+#include "math/vecmat.h"
 
 constexpr int MAX_OBJECTS = 5000;
 
@@ -35,7 +36,15 @@ struct object {
 	int type = OBJ_NONE;
 	// Index into the type's own table (for a ship, its slot in Ships); -1 for none.
 	int instance = -1;
+	// Changes whenever the slot is reused, so that a stored slot and signature find out that their
+	// object is gone.
 	int signature = 0;
+	// World position and orientation (rows right, up, forward).
+	vec3d pos = vm_zero_vector;
+	matrix orient = vm_identity_matrix;
 };
 
 extern object Objects[MAX_OBJECTS];
+
+// The model instance of a ship or weapon object, -1 for every other object and for none.
+int object_get_model_instance(const object* objp);

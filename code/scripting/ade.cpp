@@ -556,6 +556,19 @@ const char* ade_operator_symbol(const char* name)
 	return nullptr;
 }
 
+bool ade_is_builtin_type_name(const char* name)
+{
+	if (name == nullptr) {
+		return false;
+	}
+	for (const char* builtin : BUILTIN_TYPE_NAMES) {
+		if (strcasecmp(builtin, name) == 0) {
+			return true;
+		}
+	}
+	return false;
+}
+
 // -------------------------------------------------------------------------------------------------
 // Types of objects
 

@@ -152,6 +152,10 @@ size_t ade_register_is_valid(const size_t& type_index);
 // that is no operator.
 const char* ade_operator_symbol(const char* name);
 
+// Whether the name is one of Lua's own type names or "any" / "void" (compared without regard to
+// case), as opposed to an object type of the registry.
+bool ade_is_builtin_type_name(const char* name);
+
 // The message handler of protected calls: reports the Lua error on top of the stack as a script
 // error (with the traceback) and hands the message back.
 int ade_lua_error_handler(lua_State* L);

@@ -159,6 +159,14 @@ class ade_obj_holder {
 		::scripting::ade_overloads(args), description, return_type, return_description);                        \
 	static int ADE_BODY(parent, __indexer)(lua_State * L)
 
+// An indexer with several documented call forms: overloads is a braced list of texts.
+#define ADE_INDEXER_OVERLOADED(parent, overloads, description, return_type, return_description)                \
+	static int ADE_BODY(parent, __indexer)(lua_State * L);                                                      \
+	static const size_t ADE_INDEX(parent, __indexer) = ::scripting::ade_register_indexer(                      \
+		&::luacpp::util::guarded<ADE_BODY(parent, __indexer)>, ::scripting::ade_parent_index(parent()),        \
+		ZRK_vector<ZRK_string> overloads, description, return_type, return_description);                       \
+	static int ADE_BODY(parent, __indexer)(lua_State * L)
+
 // Inside a virtual variable or indexer: whether the call assigns a value.
 #define ADE_SETTING_VAR (lua_toboolean(L, lua_upvalueindex(2)) != 0)
 

@@ -800,3 +800,13 @@ const std::shared_ptr<OverridableHook<hooks::ObjectDeathConditions>> OnDeath =
 		},
 		HookDeprecation{
 			game_version{23, 2, 0, 0}, HookDeprecationLevel::Deprecated, HookDeprecationLevel::Deprecated});
+
+// Run by the mouse handler on every wheel event, scripts or not. Declared here rather than in the
+// mouse module because automatic ids follow construction order, which across files is the link
+// order; kept last so that the ids of the hooks above stay as they are.
+const std::shared_ptr<Hook<void>> OnMouseWheel = Hook<void>::create("On Mouse Wheel",
+	"Called when the mouse wheel is moved in any direction.",
+	{
+		{"MouseWheelY", "number", "Positive if moved up, negative if moved down."},
+		{"MouseWheelX", "number", "Positive if moved right, negative if moved left."},
+	});

@@ -33,6 +33,7 @@ extern const std::shared_ptr<scripting::Hook<scripting::hooks::KeyPressCondition
 extern const std::shared_ptr<scripting::Hook<void>> OnMouseMoved;
 extern const std::shared_ptr<scripting::Hook<void>> OnMousePressed;
 extern const std::shared_ptr<scripting::Hook<void>> OnMouseReleased;
+extern const std::shared_ptr<scripting::Hook<void>> OnMouseWheel;
 extern const std::shared_ptr<scripting::Hook<scripting::hooks::ShipSourceConditions>> OnAfterburnerEngage;
 extern const std::shared_ptr<scripting::Hook<scripting::hooks::ShipSourceConditions>> OnAfterburnerStop;
 extern const std::shared_ptr<scripting::Hook<void>> OnSupportRearmStarted;

@@ -8,6 +8,7 @@
 #include "osapi/outwnd.h"
 #include "parse/parselo.h"
 #include "scripting/ade.h"
+#include "scripting/doc_model.h"
 #include "scripting/global_hooks.h"
 #include "scripting/hook_api.h"
 #include "scripting/scripting_internal.h"
@@ -136,6 +137,8 @@ void script_init()
 	outwnd_log("SCRIPTING: Beginning initialization sequence...\n");
 	outwnd_log("SCRIPTING: Beginning Lua initialization...\n");
 	Script_system.createLuaState();
+
+	script_output_documentation();
 
 	outwnd_log("SCRIPTING: Beginning main hook parse sequence....\n");
 	Script_system.parseScriptingTable("scripting.tbl");

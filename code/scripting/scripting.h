@@ -174,5 +174,7 @@ void reportHookDeprecation(const scripting::HookBase& hook, const HookScripts& s
 // The conditional hook section: one group of conditions and the actions sharing them.
 bool parseConditionalHookGroup(const char* filename);
 int globalConditionKindByName(const char* name);
+// The names of the global conditions, in lookup order.
+ZRK_vector<ZRK_string> globalConditionNames();
 int matchGlobalConditionToken();
 int cacheGlobalConditionValue(int kind, const ZRK_string& value);

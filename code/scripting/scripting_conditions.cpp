@@ -37,17 +37,8 @@ const global_condition_row GLOBAL_CONDITIONS[] = {
 	{"VR device", CHC_VR_MODE},
 };
 
-// Key code bits.
-constexpr int KEY_SHIFTED = 0x1000;
-constexpr int KEY_ALTED = 0x2000;
-constexpr int KEY_CTRLED = 0x4000;
-constexpr int KEY_DEBUGGED = 0x8000;
+// The "Cheat-" prefix of a KeyPress condition; the debug bit of a key value stands for it.
 constexpr int KEY_CHEAT = 0x800;
-constexpr int KEY_MASK = 0xFF;
-constexpr int KEY_LSHIFT = 0x2A;
-constexpr int KEY_RSHIFT = 0x36;
-constexpr int KEY_LALT = 0x38;
-constexpr int KEY_RALT = 0xB8;
 
 bool one_of_nocase(const ZRK_string& text, std::initializer_list<const char*> values)
 {
@@ -90,6 +81,15 @@ int globalConditionKindByName(const char* name)
 	return CHC_NONE;
 }
 
+ZRK_vector<ZRK_string> globalConditionNames()
+{
+	ZRK_vector<ZRK_string> names;
+	for (const auto& row : GLOBAL_CONDITIONS) {
+		names.emplace_back(row.name);
+	}
+	return names;
+}
+
 int matchGlobalConditionToken()
 {
 	skip_white_space();
@@ -114,7 +114,7 @@ int cacheGlobalConditionValue(int kind, const ZRK_string& value)
 			modifiers |= KEY_CHEAT;
 		}
 		if (value.find("Alt") != ZRK_string::npos) {
-			modifiers |= KEY_ALTED;
+			modifiers |= KEY_ALT_BIT;
 		}
 		if (value.find("Shift") != ZRK_string::npos) {
 			modifiers |= KEY_SHIFTED;
@@ -172,9 +172,9 @@ bool GlobalCondition::isTrue() const
 		if (gameseq_get_top_index() < 0 || Last_key_read == 0) {
 			return false;
 		}
-		int modifiers = Last_key_read & ~(KEY_MASK | KEY_CTRLED);
-		if ((modifiers & KEY_DEBUGGED) != 0) {
-			modifiers = (modifiers & ~KEY_DEBUGGED) | KEY_CHEAT;
+		int modifiers = Last_key_read & ~(KEY_MASK | KEY_CTRL_BIT);
+		if ((modifiers & KEY_DEBUG_BIT) != 0) {
+			modifiers = (modifiers & ~KEY_DEBUG_BIT) | KEY_CHEAT;
 		}
 		int scan = Last_key_read & KEY_MASK;
 		if (scan == KEY_RSHIFT) {

@@ -66,6 +66,8 @@ struct ship {
 	int objnum = -1;
 	char ship_name[NAME_LENGTH] = "";
 	int ship_info_index = -1;
+	// The ship's own model instance; -1 for none.
+	int model_instance_num = -1;
 	ship_weapon weapons;
 	// Take precedence over the class's overrides.
 	ship_iff_color_map ship_iff_info;

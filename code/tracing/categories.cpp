@@ -90,14 +90,20 @@ tracing_counter::tracing_counter(const char* counter_name) : name(counter_name)
 	tracing_category_init(category, counter_name, false);
 }
 
+namespace {
+
+tracing_category* new_category(const char* text, bool gpu)
+{
+	auto* category = new tracing_category;
+	tracing_category_init(*category, text, gpu);
+	return category;
+}
+
+} // namespace
+
 namespace tracing {
-#define TRACING_DEFINE_COUNTER(object, text) tracing_counter object(text);
-#define TRACING_DEFINE_CATEGORY(object, text, gpu_timed)                                                     \
-	tracing_category object = [] {                                                                         \
-		tracing_category category;                                                                         \
-		tracing_category_init(category, text, gpu_timed);                                                  \
-		return category;                                                                                   \
-	}();
+#define TRACING_DEFINE_COUNTER(object, text) tracing_counter& object = *new tracing_counter(text);
+#define TRACING_DEFINE_CATEGORY(object, text, gpu_timed) tracing_category& object = *new_category(text, gpu_timed);
 TRACING_COUNTERS_FIRST(TRACING_DEFINE_COUNTER)
 TRACING_CATEGORIES(TRACING_DEFINE_CATEGORY)
 TRACING_COUNTERS_LAST(TRACING_DEFINE_COUNTER)

@@ -64,9 +64,11 @@ class tracing_counter_guard {
 // Records a Counter event of the counter's category while counter recording is on.
 void tracing_record_value(tracing_counter& counter, float value);
 
+// The start-up categories and counters. They are never destroyed, so that objects torn down at exit
+// (such as executor callbacks) can still count and time with them.
 namespace tracing {
-#define TRACING_DECLARE_COUNTER(object, text) extern tracing_counter object;
-#define TRACING_DECLARE_CATEGORY(object, text, gpu) extern tracing_category object;
+#define TRACING_DECLARE_COUNTER(object, text) extern tracing_counter& object;
+#define TRACING_DECLARE_CATEGORY(object, text, gpu) extern tracing_category& object;
 TRACING_COUNTERS_FIRST(TRACING_DECLARE_COUNTER)
 TRACING_CATEGORIES(TRACING_DECLARE_CATEGORY)
 TRACING_COUNTERS_LAST(TRACING_DECLARE_COUNTER)

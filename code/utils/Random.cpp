@@ -25,6 +25,11 @@ int next()
 
 } // namespace Random
 
+uint32_t mt19937_next()
+{
+	return static_cast<uint32_t>(Generator());
+}
+
 void random_seed(unsigned int val)
 {
 	HCO_ASSERT(val > 0);

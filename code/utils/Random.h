@@ -10,6 +10,9 @@ namespace Random {
 int next();
 } // namespace Random
 
+// The next full 32-bit output.
+uint32_t mt19937_next();
+
 // Seed 1 selects the standard default seed 5489; any other value seeds the generator as given.
 void random_seed(unsigned int val);
 // next() % modulus; modulus must be positive.

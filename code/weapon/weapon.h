@@ -1,7 +1,7 @@
 #pragma once
 // Weapon classes read from the weapon tables and the live weapons in flight. So far the class list
 // with its name look-up and the class facts that mission loadouts check, and the weapon slots with
-// their object and class; the table reader and the weapon runtime fill in the rest.
+// their object, class and model instance; the table reader and the weapon runtime fill in the rest.
 
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
@@ -34,6 +34,8 @@ struct weapon {
 	int objnum = -1;
 	// Index into Weapon_info.
 	int weapon_info_index = -1;
+	// The weapon's own model instance, -1 when it is not drawn as a model.
+	int model_instance_num = -1;
 };
 
 extern weapon Weapons[MAX_WEAPONS];

@@ -5,6 +5,8 @@
 #include "globalincs/alphacolors.h"
 #include "globalincs/version.h"
 #include "iff_defs/iff_defs.h"
+#include "io/key.h"
+#include "io/mouse.h"
 #include "io/timer.h"
 #include "localization/fhash.h"
 #include "localization/localize.h"
@@ -57,6 +59,14 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	Xstr_inited = true;
 	outwnd_load_filter();
 
+	// The editor has no SDL main window, so no key or mouse event reaches these; it takes its
+	// input through its own widgets.
+	listener(SubSystem::Keyboard);
+	key_init();
+
+	listener(SubSystem::Mouse);
+	mouse_init();
+
 	listener(SubSystem::Particles);
 	curves_init();
 
@@ -100,6 +110,8 @@ void shutdownEngine()
 	// The Lua state goes first: collecting its values may still close files and release handles.
 	Script_system.clear();
 	Hooks_enabled = false;
+	mouse_close();
+	key_close();
 	// Settings store, debug log, viewports, space mouse, HID layer and SDL, in that order.
 	os_platform_shutdown();
 	// The log is closed already; this only resets its state.

@@ -387,13 +387,21 @@ TEST_F(CmdlineApply, StandaloneIsIgnoredByTheEditor)
 
 TEST_F(CmdlineApply, OutputRequestsEndStartup)
 {
-	for (const auto& arguments : std::vector<std::vector<std::string>>{
-			 {"-get_flags", "-nosound"}, {"-joy_info", "-nosound"}, {"-get_flags", "json_v2", "-joy_info", "-nosound"}}) {
-		// The catalogue's JSON is not this test's concern.
+	const struct {
+		std::vector<std::string> arguments;
+		bool joystick_info;
+	} cases[] = {
+		{{"-get_flags", "-nosound"}, false},
+		{{"-joy_info", "-nosound"}, true},
+		// The flag catalogue wins: nothing of the joysticks is written.
+		{{"-get_flags", "json_v2", "-joy_info", "-nosound"}, false},
+	};
+	for (const auto& c : cases) {
 		testing::internal::CaptureStdout();
-		EXPECT_FALSE(apply(arguments)) << join(arguments);
-		testing::internal::GetCapturedStdout();
-		EXPECT_FALSE(Cmdline_no_sound) << join(arguments);
+		EXPECT_FALSE(apply(c.arguments)) << join(c.arguments);
+		const std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_FALSE(Cmdline_no_sound) << join(c.arguments);
+		EXPECT_EQ(out.rfind("{\n    \"joysticks\": [", 0) == 0, c.joystick_info) << join(c.arguments) << out;
 	}
 
 	// Portable mode is set before the request ends start-up, so the output sees it.

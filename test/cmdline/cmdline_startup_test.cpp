@@ -47,9 +47,19 @@ TEST_F(CmdlineStartup, ReportsTheOptionsAfterApplyingThem)
 
 TEST_F(CmdlineStartup, OutputRequestEndsStartup)
 {
-	test::ScopedLog log;
-	EXPECT_FALSE(start({"-get_flags"}));
-	EXPECT_EQ(log.contents().find("Passed cmdline options:"), std::string::npos);
+	for (const char* request : {"-get_flags", "-joy_info"}) {
+		test::ScopedLog log;
+		testing::internal::CaptureStdout();
+		EXPECT_FALSE(start({request})) << request;
+		const std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(steps.back(), SubSystem::CommandLine) << request;
+		EXPECT_EQ(log.contents().find("Passed cmdline options:"), std::string::npos) << request;
+		if (std::string(request) == "-joy_info") {
+			// The description of the devices, and the layer started only for it.
+			EXPECT_EQ(out.rfind("{\n    \"joysticks\": [", 0), 0u) << out;
+			EXPECT_NE(log.contents().find("Initializing Joystick...\n"), std::string::npos);
+		}
+	}
 }
 
 } // namespace

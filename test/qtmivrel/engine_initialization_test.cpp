@@ -31,7 +31,8 @@ TEST_F(EngineStartup, StepsRunInTheGamesOrder)
 	test::ScopedLog log;
 	const std::vector<SubSystem> steps = start(test::make_temp_folder("startup-order"));
 	EXPECT_EQ(steps, (std::vector<SubSystem>{SubSystem::OS, SubSystem::Timer, SubSystem::CommandLine, SubSystem::CFile,
-						 SubSystem::ModTable, SubSystem::Locale, SubSystem::Particles, SubSystem::Iff,
+						 SubSystem::ModTable, SubSystem::Locale, SubSystem::Keyboard, SubSystem::Mouse,
+						 SubSystem::Particles, SubSystem::Iff,
 						 SubSystem::Species, SubSystem::AlphaColors, SubSystem::Scripting,
 						 SubSystem::ScriptingInitHook}));
 	// With no game data the built-in tables stand in: the default teams are there.

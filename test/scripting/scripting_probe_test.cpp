@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <jansson.h>
+#include <lua.hpp>
+
+#include <filesystem>
 
 namespace {
 
@@ -106,6 +109,30 @@ TEST(ScriptingStartUp, TheStartUpHooksRunOnceInTheirOrder)
 	EXPECT_LT(init, splash);
 	EXPECT_LT(splash, end);
 	EXPECT_EQ(log.find("hook: game init", init + 1), std::string::npos);
+}
+
+TEST(ScriptingStartUp, TheSampleModWritesTheThreeReferenceDocuments)
+{
+	// A copy of the sample data: the documents go into the game folder.
+	const std::string game = test::make_temp_folder("scripting-probe-docs") + "game/";
+	std::filesystem::copy(HCO_SAMPLE_DATA_DIR, game, std::filesystem::copy_options::recursive);
+	const std::string preferences = test::make_temp_folder("scripting-probe-docs-prefs");
+	const test::ProbeResult result = test::run_probe(
+		{"-mod", "sample_mod", "-output_scripting", "-output_script_json", "-output_script_lua"}, game, preferences);
+	ASSERT_EQ(result.exit_status, 0) << result.err;
+
+	const std::string page = test::read_file(game + "scripting.html");
+	EXPECT_EQ(page.rfind("<html>\n<head>\n\t<title>Script Output - HCO v", 0), 0u) << page.substr(0, 200);
+
+	json_error_t error;
+	json_t* root = json_loads(test::read_file(game + "scripting.json").c_str(), 0, &error);
+	ASSERT_NE(root, nullptr) << error.text;
+	EXPECT_EQ(json_integer_value(json_object_get(root, "version")), 2);
+	json_decref(root);
+
+	lua_State* L = luaL_newstate();
+	EXPECT_EQ(luaL_loadfile(L, (game + "scripting.lua").c_str()), 0) << lua_tostring(L, -1);
+	lua_close(L);
 }
 
 TEST(ScriptingStartUp, WithScriptingOffNoLuaStateExists)

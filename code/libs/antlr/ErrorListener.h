@@ -18,6 +18,11 @@ struct ErrorDiagnostic {
 	// Characters of the offending token: its larger character index minus the smaller, plus one.
 	size_t tokenLength;
 	ZRK_string errorMessage;
+	// The offending token's first and last character index, for callers that measure it their own
+	// way; the end-of-input token stops one before it starts. Both are invalid (the largest size_t)
+	// without a token.
+	size_t startIndex;
+	size_t stopIndex;
 };
 
 class ErrorListener : public ::antlr4::BaseErrorListener {

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "hco_input.h"
+
 // SDL3 gives every window event a type of its own; SDL2 sends one window event type with a
 // sub-event. Polled events are rewritten to the SDL3 types; the record keeps SDL2's layout.
 enum : Uint32 {
@@ -36,6 +38,16 @@ enum : Uint32 {
 	SDL_EVENT_MOUSE_BUTTON_DOWN = 0x401,
 	SDL_EVENT_MOUSE_BUTTON_UP = 0x402,
 	SDL_EVENT_MOUSE_WHEEL = 0x403,
+	SDL_EVENT_JOYSTICK_AXIS_MOTION = 0x600,
+	SDL_EVENT_JOYSTICK_BALL_MOTION = 0x601,
+	SDL_EVENT_JOYSTICK_HAT_MOTION = 0x602,
+	SDL_EVENT_JOYSTICK_BUTTON_DOWN = 0x603,
+	SDL_EVENT_JOYSTICK_BUTTON_UP = 0x604,
+	SDL_EVENT_JOYSTICK_ADDED = 0x605,
+	SDL_EVENT_JOYSTICK_REMOVED = 0x606,
+	SDL_EVENT_GAMEPAD_AXIS_MOTION = 0x650,
+	SDL_EVENT_GAMEPAD_BUTTON_DOWN = 0x651,
+	SDL_EVENT_GAMEPAD_BUTTON_UP = 0x652,
 };
 
 namespace hco_sdl3 {
@@ -125,6 +137,11 @@ inline Uint32 window_event_type(Uint8 sub_event)
 inline bool PollEvent(SDL_Event* event)
 {
 	while (SDL_PollEvent(event) != 0) {
+		if (event != nullptr && event->type == SDL_JOYDEVICEADDED) {
+			// SDL2 names an added joystick by its position in the device list, SDL3 by its id.
+			event->jdevice.which = SDL_JoystickGetDeviceInstanceID(event->jdevice.which);
+			return true;
+		}
 		if (event == nullptr || event->type != SDL_WINDOWEVENT) {
 			return true;
 		}
@@ -253,6 +270,151 @@ inline bool SDL_JoystickConnected(SDL_Joystick* joystick)
 inline SDL_JoystickID SDL_GetJoystickID(SDL_Joystick* joystick)
 {
 	return SDL_JoystickInstanceID(joystick);
+}
+inline bool SDL_HasJoystick()
+{
+	return SDL_NumJoysticks() > 0;
+}
+inline bool SDL_IsJoystickHaptic(SDL_Joystick* joystick)
+{
+	return SDL_JoystickIsHaptic(joystick) > 0;
+}
+inline int SDL_GetNumJoystickAxes(SDL_Joystick* joystick)
+{
+	return SDL_JoystickNumAxes(joystick);
+}
+inline int SDL_GetNumJoystickBalls(SDL_Joystick* joystick)
+{
+	return SDL_JoystickNumBalls(joystick);
+}
+inline int SDL_GetNumJoystickButtons(SDL_Joystick* joystick)
+{
+	return SDL_JoystickNumButtons(joystick);
+}
+inline int SDL_GetNumJoystickHats(SDL_Joystick* joystick)
+{
+	return SDL_JoystickNumHats(joystick);
+}
+inline Sint16 SDL_GetJoystickAxis(SDL_Joystick* joystick, int axis)
+{
+	return SDL_JoystickGetAxis(joystick, axis);
+}
+inline bool SDL_GetJoystickBall(SDL_Joystick* joystick, int ball, int* dx, int* dy)
+{
+	return SDL_JoystickGetBall(joystick, ball, dx, dy) == 0;
+}
+inline bool SDL_GetJoystickButton(SDL_Joystick* joystick, int button)
+{
+	return SDL_JoystickGetButton(joystick, button) != 0;
+}
+inline Uint8 SDL_GetJoystickHat(SDL_Joystick* joystick, int hat)
+{
+	return SDL_JoystickGetHat(joystick, hat);
+}
+
+// Gamepads: SDL2 calls them game controllers and opens them by list position too.
+#define SDL_INIT_GAMEPAD SDL_INIT_GAMECONTROLLER
+using SDL_Gamepad = SDL_GameController;
+using SDL_GamepadAxis = SDL_GameControllerAxis;
+using SDL_GamepadButton = SDL_GameControllerButton;
+
+// SDL3's gamepad kinds. SDL3 has no virtual, Luna, Stadia or Shield kind: those are standard pads.
+enum SDL_GamepadType {
+	SDL_GAMEPAD_TYPE_UNKNOWN = 0,
+	SDL_GAMEPAD_TYPE_STANDARD,
+	SDL_GAMEPAD_TYPE_XBOX360,
+	SDL_GAMEPAD_TYPE_XBOXONE,
+	SDL_GAMEPAD_TYPE_PS3,
+	SDL_GAMEPAD_TYPE_PS4,
+	SDL_GAMEPAD_TYPE_PS5,
+	SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_PRO,
+	SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_LEFT,
+	SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT,
+	SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_PAIR,
+	SDL_GAMEPAD_TYPE_COUNT
+};
+
+namespace hco_sdl3 {
+// The current list position of a joystick id, or -1.
+inline int joystick_index(SDL_JoystickID id)
+{
+	const int number = SDL_NumJoysticks();
+	for (int index = 0; index < number; ++index) {
+		if (SDL_JoystickGetDeviceInstanceID(index) == id) {
+			return index;
+		}
+	}
+	return -1;
+}
+} // namespace hco_sdl3
+
+inline bool SDL_IsGamepad(SDL_JoystickID id)
+{
+	const int index = hco_sdl3::joystick_index(id);
+	return index >= 0 && SDL_IsGameController(index) == SDL_TRUE;
+}
+inline SDL_Gamepad* SDL_OpenGamepad(SDL_JoystickID id)
+{
+	const int index = hco_sdl3::joystick_index(id);
+	if (index < 0) {
+		SDL_SetError("Joystick %d not found", static_cast<int>(id));
+		return nullptr;
+	}
+	return SDL_GameControllerOpen(index);
+}
+inline void SDL_CloseGamepad(SDL_Gamepad* gamepad)
+{
+	SDL_GameControllerClose(gamepad);
+}
+inline SDL_Joystick* SDL_GetGamepadJoystick(SDL_Gamepad* gamepad)
+{
+	return SDL_GameControllerGetJoystick(gamepad);
+}
+inline bool SDL_GamepadConnected(SDL_Gamepad* gamepad)
+{
+	return SDL_GameControllerGetAttached(gamepad) == SDL_TRUE;
+}
+inline Sint16 SDL_GetGamepadAxis(SDL_Gamepad* gamepad, SDL_GamepadAxis axis)
+{
+	return SDL_GameControllerGetAxis(gamepad, axis);
+}
+inline bool SDL_GetGamepadButton(SDL_Gamepad* gamepad, SDL_GamepadButton button)
+{
+	return SDL_GameControllerGetButton(gamepad, button) != 0;
+}
+inline SDL_GamepadType SDL_GetGamepadType(SDL_Gamepad* gamepad)
+{
+	if (gamepad == nullptr) {
+		return SDL_GAMEPAD_TYPE_UNKNOWN;
+	}
+	switch (SDL_GameControllerGetType(gamepad)) {
+	case SDL_CONTROLLER_TYPE_XBOX360:
+		return SDL_GAMEPAD_TYPE_XBOX360;
+	case SDL_CONTROLLER_TYPE_XBOXONE:
+		return SDL_GAMEPAD_TYPE_XBOXONE;
+	case SDL_CONTROLLER_TYPE_PS3:
+		return SDL_GAMEPAD_TYPE_PS3;
+	case SDL_CONTROLLER_TYPE_PS4:
+		return SDL_GAMEPAD_TYPE_PS4;
+	case SDL_CONTROLLER_TYPE_PS5:
+		return SDL_GAMEPAD_TYPE_PS5;
+	case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+		return SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_PRO;
+	case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+		return SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_LEFT;
+	case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+		return SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT;
+	case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+		return SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_PAIR;
+	default:
+		return SDL_GAMEPAD_TYPE_STANDARD;
+	}
+}
+inline const char* SDL_GetGamepadStringForType(SDL_GamepadType type)
+{
+	static const char* const names[SDL_GAMEPAD_TYPE_COUNT] = {"unknown", "standard", "xbox360", "xboxone", "ps3",
+		"ps4", "ps5", "switchpro", "joyconleft", "joyconright", "joyconpair"};
+	return type >= 0 && type < SDL_GAMEPAD_TYPE_COUNT ? names[type] : nullptr;
 }
 
 #include "hco_video.h"

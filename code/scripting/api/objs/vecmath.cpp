@@ -183,7 +183,8 @@ int vector_component(const char* key)
 
 } // namespace
 
-ADE_INDEXER(l_Vector, "string axis /* x, y, z */ or number element /* 1-3 */", "Vector component", "number",
+ADE_INDEXER_OVERLOADED(l_Vector, ({"string axis /* x, y, z */", "number element /* 1-3 */"}), "Vector component",
+	"number",
 	"Value at index, or 0 if vector handle is invalid")
 {
 	vec3d* v = nullptr;
@@ -215,7 +216,7 @@ ADE_FUNC(__tostring, l_Vector, nullptr, "Converts a vector to string with format
 	return ade_push_results(L, "s", text);
 }
 
-ADE_INDEXER(l_Matrix, "string axis /* p, b, h */ or number element /* 1-9 */",
+ADE_INDEXER_OVERLOADED(l_Matrix, ({"string axis /* p, b, h */", "number element /* 1-9 */"}),
 	"Orientation component - pitch, bank, heading, or index into 3x3 matrix (1-9)", "number",
 	"Number at the specified index, or 0 if index is invalid.")
 {

@@ -1,0 +1,7 @@
+#include "actions/Action.h"
+
+namespace actions {
+
+Action::~Action() = default;
+
+} // namespace actions
