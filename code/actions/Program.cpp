@@ -11,24 +11,7 @@ namespace actions {
 
 using expression::ValueType;
 
-tracing_counter Running_programs_counter;
-
 namespace {
-
-const bool Running_programs_counter_created =
-	(tracing_counter_init(Running_programs_counter, "RunningPrograms", 0), true);
-
-const tracing_category& step_category()
-{
-	static const tracing_category category = [] {
-		tracing_category result;
-		tracing_category_init(result, "Step one program", false);
-		return result;
-	}();
-	return category;
-}
-
-const tracing_category& Step_category_registered = step_category();
 
 const vec3d Forward_unit_vector = vm_make_vec(0.0f, 0.0f, 1.0f);
 
@@ -78,24 +61,20 @@ ProgramState ProgramInstance::step()
 }
 
 ProgramRunner::ProgramRunner(ProgramInstance instance)
-	: m_counter(Running_programs_counter), m_instance(std::move(instance))
+	: m_running(tracing::RunningPrograms), m_instance(std::move(instance))
 {
-	tracing_record_value(m_counter, m_counter.value + 1);
 }
 
-ProgramRunner::ProgramRunner(const ProgramRunner& other) : m_counter(other.m_counter), m_instance(other.m_instance)
+ProgramRunner::ProgramRunner(const ProgramRunner& other)
+	: m_running(tracing::RunningPrograms), m_instance(other.m_instance)
 {
-	tracing_record_value(m_counter, m_counter.value + 1);
 }
 
-ProgramRunner::~ProgramRunner()
-{
-	tracing_record_value(m_counter, m_counter.value - 1);
-}
+ProgramRunner::~ProgramRunner() = default;
 
 executor::Executor::CallbackResult ProgramRunner::operator()()
 {
-	tracing_scope scope(step_category());
+	tracing_scope scope(tracing::StepOneProgram);
 	return m_instance.step() == ProgramState::Running ? executor::Executor::CallbackResult::Reschedule
 													  : executor::Executor::CallbackResult::Done;
 }

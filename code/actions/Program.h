@@ -74,10 +74,6 @@ class ProgramInstance {
 	const Program* m_program;
 };
 
-// Live runners: programs started and not yet ended. Shown in performance traces as
-// "RunningPrograms".
-extern tracing_counter Running_programs_counter;
-
 // The executor callback of one program instance.
 class ProgramRunner {
   public:
@@ -90,7 +86,8 @@ class ProgramRunner {
 	executor::Executor::CallbackResult operator()();
 
   private:
-	tracing_counter& m_counter;
+	// Counts the live runners (programs started and not yet ended) as "RunningPrograms".
+	tracing_counter_guard m_running;
 	ProgramInstance m_instance;
 };
 

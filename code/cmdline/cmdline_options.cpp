@@ -1,6 +1,7 @@
 // The option table and the step that applies the found options to the engine.
 
 #include "cmdline/cmdline.h"
+#include "cmdline/launcher_flags.h"
 
 #include "globalincs/memory.h"
 #include "globalincs/systemvars.h"
@@ -731,6 +732,7 @@ bool cmdline_apply()
 		os_set_portable_mode(true);
 	}
 	if (get_flags_arg.found()) {
+		cmdline_write_flags_output();
 		return false;
 	}
 	if (joy_info_arg.found()) {

@@ -16,7 +16,8 @@ constexpr int32_t VERSION_MINOR = 3;
 constexpr int32_t VERSION_BUILD = 0;
 constexpr int32_t VERSION_REVISION = 20261206;
 
-const char* const FULL_VERSION_TEXT = "26.3.0.20261206_" HCO_SOURCE_REVISION;
+#define HCO_REVISION_TEXT "20261206_" HCO_SOURCE_REVISION
+const char* const FULL_VERSION_TEXT = "26.3.0." HCO_REVISION_TEXT;
 
 bool all_digits(const ZRK_string& part)
 {
@@ -51,6 +52,11 @@ game_version version_current()
 const char* version_full_text()
 {
 	return FULL_VERSION_TEXT;
+}
+
+const char* version_revision_text()
+{
+	return HCO_REVISION_TEXT;
 }
 
 game_version version_from_text(const ZRK_string& text, int32_t default_value)

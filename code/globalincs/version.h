@@ -18,6 +18,8 @@ game_version version_make(int32_t major, int32_t minor, int32_t build, int32_t r
 game_version version_current();
 // "26.3.0.<build date>_<source revision>"
 const char* version_full_text();
+// "<build date>_<source revision>", the part of the full text after the three numbers.
+const char* version_revision_text();
 
 // Reads up to four '.'-separated decimal numbers; a part that is empty, not all digits, or does not
 // fit 32 bits ends the reading, and the fields not yet filled keep the default.

@@ -153,3 +153,15 @@ void gr_debug_group_begin(const char* /*name*/)
 }
 
 void gr_debug_group_end() {}
+
+int gr_create_query_object()
+{
+	return gr_screen.gf_create_query_object != nullptr ? gr_screen.gf_create_query_object() : -1;
+}
+
+void gr_query_value(int query_object, int kind)
+{
+	if (gr_screen.gf_query_value != nullptr) {
+		gr_screen.gf_query_value(query_object, kind);
+	}
+}

@@ -48,6 +48,8 @@ struct screen {
 
 	// The installed renderer's operations; empty while none is installed.
 	bool (*gf_is_capable)(gr_capability capability) = nullptr;
+	int (*gf_create_query_object)() = nullptr;
+	void (*gf_query_value)(int query_object, int kind) = nullptr;
 };
 
 extern screen gr_screen;
@@ -160,3 +162,9 @@ void gr_flip();
 // the renderer once one is installed.
 void gr_debug_group_begin(const char* name);
 void gr_debug_group_end();
+
+// GPU queries, whose results the renderer reads back later. Kinds of query:
+constexpr int QUERY_TYPE_TIMESTAMP = 0;
+// A new query object; -1 while no renderer is installed.
+int gr_create_query_object();
+void gr_query_value(int query_object, int kind);

@@ -18,9 +18,10 @@ constexpr double PARALLEL_MOVEMENT = 1e-30;
 // An edge contact found slightly in the past has already begun: report it just after the start.
 constexpr float BEGUN_CONTACT_TOLERANCE = -0.05f;
 constexpr float BEGUN_CONTACT_TIME = 1e-6f;
-// A contact point on an edge is accepted when its squared distance from the sphere's centre is
-// within this fraction of the radius of r².
-constexpr float CONTACT_POINT_TOLERANCE = 0.2f;
+// An edge contact is accepted when the centre's squared distance from the edge's line, at the time
+// the line is touched, is within this fraction of r². It only absorbs rounding: the time comes from
+// the same distance equation.
+constexpr float TANGENT_DISTANCE_TOLERANCE = 1e-2f;
 // In the point-in-polygon test, a projected edge shorter than this along j is solved along i.
 constexpr float PROJECTED_EDGE_TOLERANCE = 1e-4f;
 
@@ -231,7 +232,8 @@ int fvi_moving_sphere_edges(vec3d* contact, const vec3d* start, const vec3d* mov
 		const float root = std::sqrt(disc);
 		const float ta = (-B - root) / A;
 		const float tb = (root - B) / A;
-		float t = ta < tb ? ta : tb;
+		const float touch = ta < tb ? ta : tb;
+		float t = touch;
 		bool on_line = true;
 		if (t >= BEGUN_CONTACT_TOLERANCE && t < 0.0f) {
 			t = BEGUN_CONTACT_TIME;
@@ -246,25 +248,27 @@ int fvi_moving_sphere_edges(vec3d* contact, const vec3d* start, const vec3d* mov
 			if (t >= best) {
 				continue;
 			}
-			vec3d centre;
-			vm_sum_scaled(&centre, &s, &m, t);
-			const float F = (we * mm - me * mw) * ee;
-			float disc2 = F * F - (2.0f * we * mw * me + me * me * r * r - me * me * ww - we * we * mm) * A * ee;
-			if (disc2 < 0.0f) {
-				disc2 = 0.0f;
-			}
-			const float root2 = std::sqrt(disc2);
-			const float fractions[2] = {(root2 - F) / (A * ee), (-F - root2) / (A * ee)};
-			for (float fraction : fractions) {
-				if (fraction >= 0.0f && fraction <= 1.0f) {
-					vec3d q;
-					vm_sum_scaled(&q, v0, &e, fraction);
-					if (std::fabs(vm_point_distance_squared(&q, &centre) - r * r) < CONTACT_POINT_TOLERANCE * r) {
-						contact_point = q;
-						contact_time = t;
-						found = true;
-						break;
-					}
+			// When the sphere touches the edge's line, the touching point is the foot of the centre
+			// on the line. It is an edge contact only when it lies on the edge; otherwise the sphere
+			// first reaches the edge at a corner, which the corner test finds.
+			vec3d touching_centre;
+			vm_sum_scaled(&touching_centre, &s, &m, touch);
+			vec3d offset;
+			vm_difference(&offset, &touching_centre, v0);
+			const float fraction = vm_dot(&offset, &e) / ee;
+			if (fraction >= 0.0f && fraction <= 1.0f) {
+				vec3d foot;
+				vm_sum_scaled(&foot, v0, &e, fraction);
+				if (std::fabs(vm_point_distance_squared(&foot, &touching_centre) - r * r) <
+					TANGENT_DISTANCE_TOLERANCE * r * r) {
+					vec3d centre;
+					vm_sum_scaled(&centre, &s, &m, t);
+					vm_difference(&offset, &centre, v0);
+					float contact_fraction = vm_dot(&offset, &e) / ee;
+					contact_fraction = contact_fraction < 0.0f ? 0.0f : (contact_fraction > 1.0f ? 1.0f : contact_fraction);
+					vm_sum_scaled(&contact_point, v0, &e, contact_fraction);
+					contact_time = t;
+					found = true;
 				}
 			}
 		}

@@ -392,15 +392,16 @@ void vm_matrix_to_axis_angle(const matrix* m, float* theta, vec3d* axis)
 		return;
 	}
 	vec3d raw;
-	if (c > -0.99999988f) {
+	bool half_turn = c <= -0.99999988f;
+	if (!half_turn) {
 		*theta = acos_clamped(c);
 		HCO_ASSERT(!fl_is_nan(*theta));
 		raw = vm_make_vec(m->uvec.z - m->fvec.y, m->fvec.x - m->rvec.z, m->rvec.y - m->uvec.x);
-		if (is_null_component(raw.x) && is_null_component(raw.y) && is_null_component(raw.z)) {
-			*axis = vm_x_axis;
-			return;
-		}
-	} else {
+		// The antisymmetric part vanishes only near a half turn (no turn was handled above): a half
+		// turn whose cosine rounded just above the threshold still has its axis in the diagonal.
+		half_turn = is_null_component(raw.x) && is_null_component(raw.y) && is_null_component(raw.z);
+	}
+	if (half_turn) {
 		// A half turn: the antisymmetric part vanishes, so read the axis from the diagonal.
 		*theta = VM_PI;
 		const float largest_other = m->rvec.x > m->uvec.y ? m->rvec.x : m->uvec.y;

@@ -17,19 +17,6 @@
 
 namespace {
 
-const tracing_category& lua_hooks_category()
-{
-	static const tracing_category category = [] {
-		tracing_category result;
-		tracing_category_init(result, "LUA hooks", false);
-		return result;
-	}();
-	return category;
-}
-
-// Keeps the category's id in start-up order with the other categories.
-const tracing_category& Lua_hooks_category_registered = lua_hooks_category();
-
 // Closes the graphics debug group on every way out of a script call.
 class debug_group {
   public:
@@ -43,7 +30,7 @@ class debug_group {
 
 int ScriptState::runConditionalHooks(int hook_id, const std::any& record)
 {
-	tracing_scope scope(lua_hooks_category());
+	tracing_scope scope(tracing::LuaHooks);
 
 	int count = 0;
 	if (m_lua == nullptr) {

@@ -21,7 +21,7 @@ class Programs : public test::ActionFixture {
   protected:
 	// Particle sources stand for what the programs did.
 	static size_t effects_started() { return particle::ParticleManager::get()->getSources().size(); }
-	static int64_t running() { return Running_programs_counter.value; }
+	static int64_t running() { return tracing::RunningPrograms.value; }
 
 	test::ScopedValue<bool> m_game{Mivrel_running, false};
 	int64_t m_running_before = running();

@@ -5,6 +5,7 @@
 #include "cmdline/cmdline.h"
 #include "options/OptionRegistry.h"
 #include "util/recording_presenter.h"
+#include "util/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ class CmdlineTest : public ::testing::Test {
 	static std::string overrideReason(const char* key);
 
 	ScopedPresenter presenter;
+	// -get_flags writes its file into the working directory.
+	ScopedWorkingDirectory workingDirectory{"cmdline-cwd"};
 
   private:
 	std::unique_ptr<Arguments> m_arguments;

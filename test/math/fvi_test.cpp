@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -213,6 +216,97 @@ TEST(Fvi, MovingSphereEdges)
 			EXPECT_EQ(time, -1.0f) << c.name;
 		}
 	}
+}
+
+// Distance (in double precision) from the point to the segment a-b.
+double segment_distance(const vec3d& p, const vec3d& a, const vec3d& b)
+{
+	const double ab[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+	const double ap[3] = {double(p.x) - a.x, double(p.y) - a.y, double(p.z) - a.z};
+	const double len2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+	double u = len2 > 0 ? (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / len2 : 0.0;
+	u = u < 0 ? 0 : (u > 1 ? 1 : u);
+	const double d[3] = {ap[0] - u * ab[0], ap[1] - u * ab[1], ap[2] - u * ab[2]};
+	return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+vec3d centre_at(const vec3d& start, const vec3d& movement, double t)
+{
+	return v(float(start.x + movement.x * t), float(start.y + movement.y * t), float(start.z + movement.z * t));
+}
+
+TEST(Fvi, MovingSphereEdgesFindsTheFirstContactOfRandomEdges)
+{
+	// Reference: sample the motion, then bisect the first step that touches the edge.
+	std::mt19937 generator(20261206);
+	std::uniform_real_distribution<float> coordinate(-10.0f, 10.0f);
+	std::uniform_real_distribution<float> unit_interval(0.0f, 1.0f);
+	int hits = 0;
+	int misses = 0;
+	for (int i = 0; i < 8000; ++i) {
+		const vec3d a = v(coordinate(generator), coordinate(generator), coordinate(generator));
+		const vec3d b = v(coordinate(generator), coordinate(generator), coordinate(generator));
+		const float radius = 0.5f + 2.5f * unit_interval(generator);
+		// Aim at a point on or a little beyond the edge, so that corners and edge ends get their share.
+		const float along = -0.2f + 1.4f * unit_interval(generator);
+		vec3d target = v(a.x + (b.x - a.x) * along, a.y + (b.y - a.y) * along, a.z + (b.z - a.z) * along);
+		target.x += radius * (unit_interval(generator) - 0.5f) * 3.0f;
+		target.y += radius * (unit_interval(generator) - 0.5f) * 3.0f;
+		const vec3d start = v(coordinate(generator), coordinate(generator), coordinate(generator));
+		vec3d movement;
+		vm_difference(&movement, &target, &start);
+		vm_scale_in_place(&movement, 1.0f + unit_interval(generator));
+
+		const int steps = 4000;
+		if (segment_distance(start, a, b) <= radius * 1.01) {
+			continue; // starts touching: the begun-contact rule applies, not this reference
+		}
+		double reference = -1.0;
+		double closest = 1e30;
+		for (int k = 1; k <= steps; ++k) {
+			const double t = double(k) / steps;
+			const double d = segment_distance(centre_at(start, movement, t), a, b);
+			closest = std::min(closest, d);
+			if (d <= radius) {
+				double lo = double(k - 1) / steps;
+				double hi = t;
+				for (int n = 0; n < 40; ++n) {
+					const double mid = (lo + hi) / 2;
+					(segment_distance(centre_at(start, movement, mid), a, b) <= radius ? hi : lo) = mid;
+				}
+				reference = hi;
+				break;
+			}
+		}
+		// Grazing motions are left out: float rounding may decide them either way.
+		if (reference < 0 && closest < radius * 1.001) {
+			continue;
+		}
+		if (reference > 0.999) {
+			continue;
+		}
+
+		const vec3d* verts[2] = {&a, &b};
+		vec3d contact = v(-99, -99, -99);
+		float time = -1.0f;
+		const int result = fvi_moving_sphere_edges(&contact, &start, &movement, radius, 2, verts, &time);
+		if (reference < 0) {
+			++misses;
+			ASSERT_EQ(result, 0) << "case " << i << " time " << time;
+			continue;
+		}
+		++hits;
+		ASSERT_EQ(result, 1) << "case " << i;
+		const double length = vm_vec_length(&movement);
+		// Compared as distances along the motion, in units of the radius.
+		ASSERT_NEAR(time * length / radius, reference * length / radius, 2e-3)
+			<< "case " << i << ": contact at " << time << ", reference " << reference;
+		const vec3d centre = centre_at(start, movement, time);
+		ASSERT_NEAR(vm_point_distance(&centre, &contact) / radius, 1.0, 2e-3) << "case " << i;
+		ASSERT_LT(segment_distance(contact, a, b), radius * 1e-3) << "case " << i;
+	}
+	EXPECT_GT(hits, 4000);
+	EXPECT_GT(misses, 1500);
 }
 
 struct SphereCase {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -313,6 +314,32 @@ TEST(VecmatOrient, AxisAngleRoundTrip)
 	vm_matrix_to_axis_angle(&vm_identity_matrix, &theta, &axis);
 	EXPECT_EQ(theta, 0.0f);
 	EXPECT_TRUE(vm_vec_same(&axis, &vm_x_axis));
+}
+
+TEST(VecmatOrient, HalfTurnsKeepTheirOwnAxis)
+{
+	// Half turns from quaternions with w = 0: rounding puts the cosine of many of them just above
+	// the half-turn threshold, where the antisymmetric part (the usual axis) vanishes.
+	std::mt19937 generator(1234);
+	std::uniform_real_distribution<float> component(-1.0f, 1.0f);
+	int tested = 0;
+	for (int i = 0; i < 5000; ++i) {
+		vec3d q = v(component(generator), component(generator), component(generator));
+		if (vm_vec_length(&q) < 0.1f) {
+			continue;
+		}
+		vm_normalize_in_place(&q);
+		matrix m;
+		vm_matrix_from_quaternion(&m, q.x, q.y, q.z, 0.0f);
+		float theta;
+		vec3d axis;
+		vm_matrix_to_axis_angle(&m, &theta, &axis);
+		++tested;
+		ASSERT_NEAR(theta, VM_PI, 1e-6f) << q;
+		// A half turn about −axis is the same rotation.
+		ASSERT_GT(std::fabs(vm_dot(&axis, &q)), 0.9999f) << q << " gave " << axis;
+	}
+	EXPECT_GT(tested, 4000);
 }
 
 TEST(VecmatOrient, AxisAngleOfANonFiniteMatrixIsNoRotation)

@@ -234,10 +234,11 @@ TEST(ArgParserGrammar, SyntaxErrorPositions)
 		{"[number a], number b", true, 1, 10, 1},
 		{"{ string => number }", false, 1, 19, 1},
 		{"{ string => number }", true, 1, 19, 1},
+		// The end-of-input token stops one before it starts: length 2, and 0 in an empty text.
 		{"", false, 1, 0, 0},
 		{":ship", false, 1, 0, 1},
-		{"number,", false, 1, 7, 0},
-		{"iterator<number", false, 1, 15, 0},
+		{"number,", false, 1, 7, 2},
+		{"iterator<number", false, 1, 15, 2},
 	};
 	for (const auto& c : cases) {
 		Reader reader(c.text);

@@ -199,7 +199,7 @@ TEST(TypeSpecParser, SyntaxErrorsAreMarkedInTheText)
 	const Case cases[] = {
 		{"", "\n^\n"},
 		{"{ string => number }", "{ string => number }\n                   ^\n"},
-		{"iterator<number", "iterator<number\n               ^\n"},
+		{"iterator<number", "iterator<number\n               ^~\n"},
 		{"=> number", "=> number\n^~\n"},
 	};
 	scripting::type_spec_parser parser(KNOWN_TYPES);

@@ -3,10 +3,13 @@
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace test {
 
@@ -61,6 +64,22 @@ void write_file(const std::string& native_path, const std::string& contents)
 bool file_exists(const std::string& native_path)
 {
 	return std::filesystem::exists(native_path);
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& name) : m_folder(make_temp_folder(name))
+{
+	char cwd[4096];
+	m_saved = getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : "/";
+	if (chdir(m_folder.c_str()) != 0) {
+		ADD_FAILURE() << "cannot enter " << m_folder;
+	}
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory()
+{
+	if (chdir(m_saved.c_str()) != 0) {
+		ADD_FAILURE() << "cannot return to " << m_saved;
+	}
 }
 
 ScopedLog::ScopedLog(bool load_filter)

@@ -18,6 +18,23 @@ std::string read_file(const std::string& native_path);
 void write_file(const std::string& native_path, const std::string& contents);
 bool file_exists(const std::string& native_path);
 
+// Works in a new empty folder (named as make_temp_folder names it) for the lifetime of the object,
+// for code that writes into the working directory.
+class ScopedWorkingDirectory {
+  public:
+	explicit ScopedWorkingDirectory(const std::string& name);
+	~ScopedWorkingDirectory();
+	ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+	ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+	// The folder (native form, ending in '/').
+	const std::string& path() const { return m_folder; }
+
+  private:
+	std::string m_saved;
+	std::string m_folder;
+};
+
 // Opens a fresh debug log in the preferences folder, closing and forgetting any earlier one;
 // the destructor closes it again.
 class ScopedLog {

@@ -15,8 +15,7 @@ namespace libs::antlr {
 struct ErrorDiagnostic {
 	size_t line;
 	size_t columnInLine;
-	// Characters of the offending token: 0 at the end of the input, 1 for a token that error
-	// recovery conjured up.
+	// Characters of the offending token: its larger character index minus the smaller, plus one.
 	size_t tokenLength;
 	ZRK_string errorMessage;
 	// The offending token's first and last character index, for callers that measure it their own

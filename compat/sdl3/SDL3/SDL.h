@@ -416,3 +416,5 @@ inline const char* SDL_GetGamepadStringForType(SDL_GamepadType type)
 		"ps4", "ps5", "switchpro", "joyconleft", "joyconright", "joyconpair"};
 	return type >= 0 && type < SDL_GAMEPAD_TYPE_COUNT ? names[type] : nullptr;
 }
+
+#include "hco_video.h"
