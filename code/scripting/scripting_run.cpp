@@ -30,15 +30,6 @@ const tracing_category& lua_hooks_category()
 // Keeps the category's id in start-up order with the other categories.
 const tracing_category& Lua_hooks_category_registered = lua_hooks_category();
 
-// Closes the graphics debug group on every way out of a script call.
-class debug_group {
-  public:
-	debug_group() { gr_debug_group_begin("Lua code"); }
-	~debug_group() { gr_debug_group_end(); }
-	debug_group(const debug_group&) = delete;
-	debug_group& operator=(const debug_group&) = delete;
-};
-
 } // namespace
 
 int ScriptState::runConditionalHooks(int hook_id, const std::any& record)
@@ -84,7 +75,7 @@ bool ScriptState::checkOverride(const HookScripts& scripts)
 		m_lua == nullptr) {
 		return false;
 	}
-	debug_group group;
+	graphics::DebugScope group("Lua code");
 	luacpp::LuaValueList results;
 	try {
 		results = scripts.override_function.function.call(m_lua);
@@ -110,7 +101,7 @@ bool ScriptState::runCompiledScript(const CompiledScript& script)
 	if (!script.function.isValid() || m_lua == nullptr) {
 		return true;
 	}
-	debug_group group;
+	graphics::DebugScope group("Lua code");
 	try {
 		script.function.call(m_lua);
 	} catch (const luacpp::LuaException&) {

@@ -4,6 +4,8 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/alphacolors.h"
 #include "globalincs/version.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "localization/fhash.h"
@@ -56,6 +58,13 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	lcl_initialize();
 	Xstr_inited = true;
 	outwnd_load_filter();
+
+	// The editor has no drawing back end yet. Until it has, the stub renderer answers the renderer
+	// calls made during start-up (scripts open a debug group around every call into them).
+	listener(SubSystem::Graphics);
+	gr_screen = screen();
+	gr_screen.mode = GraphicsAPI::Stub;
+	gr_stub_install();
 
 	listener(SubSystem::Particles);
 	curves_init();

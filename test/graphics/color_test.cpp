@@ -12,9 +12,9 @@ TEST(GraphicsColor, InitAlphaColorClampsAndMarksTheRecord)
 	EXPECT_EQ(c.green, 255);
 	EXPECT_EQ(c.blue, 128);
 	EXPECT_EQ(c.alpha, 255);
-	EXPECT_EQ(c.ac_type, 1);
-	EXPECT_EQ(c.is_alphacolor, 1);
-	EXPECT_EQ(c.alphacolor, -1);
+	EXPECT_EQ(c.blend_type, 1);
+	EXPECT_EQ(c.is_alpha_color, 1);
+	EXPECT_EQ(c.alpha_color_index, -1);
 	EXPECT_EQ(c.magic, 0xAC01);
 }
 
