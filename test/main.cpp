@@ -1,7 +1,9 @@
-// The test program: every test process gets a private preferences folder and a recording box
-// presenter, so tests neither touch the user's files nor wait on a box.
+// The test program: every test process gets a private preferences folder, a recording box presenter
+// and the stub renderer, so tests neither touch the user's files, wait on a box nor need a GPU.
 
 #include "globalincs/mspdb_callstack.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
 #include "osapi/dialogs.h"
 #include "util/recording_presenter.h"
 
@@ -26,6 +28,10 @@ int main(int argc, char** argv)
 	setenv("SDL_VIDEODRIVER", "dummy", 1);
 
 	os::dialogs::set_presenter(&test::default_presenter());
+	// Code under test that reaches the renderer (scripts open debug groups, options ask for
+	// capabilities) finds the stub unless the test installs a renderer of its own.
+	gr_screen.mode = GraphicsAPI::Stub;
+	gr_stub_install();
 	callstack_init();
 
 	testing::InitGoogleTest(&argc, argv);

@@ -1,11 +1,34 @@
 #pragma once
 // The renderer-independent graphics layer: the screen record through which the rest of the program
-// reaches the renderer, and the screen's active state.
+// reaches the renderer, colours and pixel formats, screen metrics with the resize modes of 2D
+// coordinates, and the screen's active state.
 
 #include "globalincs/types.h"
+#include "graphics/material.h"
+#include "graphics/shader_types.h"
+#include "graphics/util/UniformBufferManager.h"
+#include "math/vecmat.h"
+#include "osapi/osapi.h"
+#include "utils/id.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 struct json_t;
 
+// Owned by the bitmap manager and the model code; the renderer only passes them on.
+struct bitmap;
+struct bitmap_slot;
+struct indexed_vertex_source;
+struct vertex_buffer;
+
+// Renderer vocabulary defined with the code that fills it.
+class vertex_layout;
+struct gr_debug_stats;
+struct gr_memory_stats;
+
+// The installed renderer; None until one is chosen.
 enum class GraphicsAPI : ubyte { None = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
 
 // Renderer features a caller may ask for; the numbers are those that mods name in their lists of
@@ -34,24 +57,292 @@ enum class gr_capability : int {
 	CAPABILITY_FSR = 21,
 };
 
-struct screen {
-	int max_w = 0;
-	int max_h = 0;
-	int clip_left = 0;
-	int clip_top = 0;
-	int clip_right = 0;
-	int clip_bottom = 0;
-	int offset_x = 0;
-	int offset_y = 0;
-	float aspect = 1.0f;
-	GraphicsAPI mode = GraphicsAPI::None;
+// The name mods write for the capability in their required-feature lists; "Invalid Capability" for
+// 18 and for any value outside the table.
+const char* gr_capability_name(gr_capability capability);
 
-	// The installed renderer's operations; empty while none is installed.
-	bool (*gf_is_capable)(gr_capability capability) = nullptr;
-	int (*gf_create_query_object)() = nullptr;
-	void (*gf_query_value)(int query_object, int kind) = nullptr;
+// Values a renderer reports through get_property.
+enum class gr_property : int {
+	UNIFORM_BUFFER_OFFSET_ALIGNMENT = 0, // int, bytes
+	UNIFORM_BUFFER_MAX_SIZE = 1,         // int, bytes of the largest uniform block
+	MAX_ANISOTROPY = 2,                  // float, the largest anisotropic filtering level
 };
 
+struct gr_buffer_handle_tag {};
+// A GPU buffer of the installed renderer; -1 is no buffer.
+using gr_buffer_handle = util::ID<gr_buffer_handle_tag, int, -1>;
+
+enum class BufferType : int { Vertex = 0, Index = 1, Uniform = 2 };
+
+enum class BufferUsageHint : int {
+	Static = 0,
+	Dynamic = 1,
+	Streaming = 2,
+	// The buffer stays mapped; map_buffer gives its address.
+	PersistentMapping = 3,
+};
+
+enum primitive_type : int {
+	PRIM_TYPE_POINTS = 0,
+	PRIM_TYPE_LINES = 1,
+	PRIM_TYPE_LINESTRIP = 2,
+	PRIM_TYPE_TRIS = 3,
+	PRIM_TYPE_TRISTRIP = 4,
+	PRIM_TYPE_TRIFAN = 5,
+};
+
+enum class QueryType : int { Timestamp = 0 };
+
+// An RGBA colour as 2D drawing uses it. Records are copied whole.
+struct color {
+	// 1 for a translucent colour made by gr_init_alpha_color.
+	int is_alpha_color = 0;
+	// A shared alpha colour; -1 = none.
+	int alpha_color_index = 0;
+	// COLOR_MAGIC once one of the initialisers filled the record.
+	uint32_t magic = 0;
+	ubyte red = 0;
+	ubyte green = 0;
+	ubyte blue = 0;
+	ubyte alpha = 0;
+	// AC_TYPE_NONE for opaque colours; translucent ones carry the kind their maker passes.
+	ubyte blend_type = 0;
+	// For 8-bit targets; 0 from the initialisers.
+	ubyte palette_value = 0;
+};
+
+constexpr uint32_t COLOR_MAGIC = 0xAC01;
+constexpr ubyte AC_TYPE_NONE = 0;
+constexpr ubyte AC_TYPE_BLEND = 1;
+
+// The tint gr_tint_rect fills with: its red, green, blue and alpha bytes.
+struct screen_tint {
+	ubyte red = 0;
+	ubyte green = 0;
+	ubyte blue = 0;
+	ubyte alpha = 0;
+};
+
+// The full-screen geometry, saved so that it can be restored after temporary changes.
+struct screen_geometry {
+	int max_w = 0;
+	int max_h = 0;
+	int base_w = 0;
+	int base_h = 0;
+	int base_zoomed_w = 0;
+	int base_zoomed_h = 0;
+	int center_w = 0;
+	int center_h = 0;
+	int center_offset_x = 0;
+	int center_offset_y = 0;
+};
+
+// The screen record: the output's geometry and drawing state, then the renderer's operations. A
+// renderer's installer assigns the operations by name; everyone else calls them through gr_screen.
+// Calling an operation that no installer assigned throws std::bad_function_call.
+struct screen {
+	// Output size in pixels.
+	int max_w = 0;
+	int max_h = 0;
+	// Output size in base-resolution units (the pixel size unless nonstandard_size).
+	int base_w = 0;
+	int base_h = 0;
+	// Size in base units after the menu zoom.
+	int base_zoomed_w = 0;
+	int base_zoomed_h = 0;
+	// The centred area that has the centre aspect ratio, and its offset inside the output.
+	int center_w = 0;
+	int center_h = 0;
+	int center_offset_x = 0;
+	int center_offset_y = 0;
+	screen_geometry saved_geometry;
+
+	// Base resolution class: 0 = 640x480, 1 = 1024x768.
+	int res = 0;
+	GraphicsAPI mode = GraphicsAPI::None;
+	// Pixel aspect factor; the projection uses clip width * aspect / clip height.
+	float aspect = 0.0f;
+	float clip_aspect = 0.0f;
+	int bits_per_pixel = 0;
+	int bytes_per_pixel = 0;
+
+	// Clip origin, in pixels and in base units.
+	int offset_x = 0;
+	int offset_y = 0;
+	int offset_x_unscaled = 0;
+	int offset_y_unscaled = 0;
+	int clip_width = 0;
+	int clip_height = 0;
+	int clip_width_unscaled = 0;
+	int clip_height_unscaled = 0;
+	float clip_center_x = 0.0f;
+	float clip_center_y = 0.0f;
+	// Clip edges relative to the clip origin, inclusive.
+	int clip_left = 0;
+	int clip_right = 0;
+	int clip_top = 0;
+	int clip_bottom = 0;
+	int clip_left_unscaled = 0;
+	int clip_right_unscaled = 0;
+	int clip_top_unscaled = 0;
+	int clip_bottom_unscaled = 0;
+
+	int current_bitmap_blend_mode = 0;
+	int current_blit_mode = 0;
+	// Bitmap handle the 2D bitmap calls draw.
+	int current_bitmap = 0;
+	color current_color;
+	// What clear fills with.
+	color current_clear_color;
+	screen_tint current_tint;
+	// Alpha of the current bitmap, 0 to 1.
+	float current_alpha = 0.0f;
+	// The output is not exactly one of the base resolutions, so 2D coordinates are scaled.
+	bool nonstandard_size = false;
+	// Bitmap handles of render targets; -1 = the screen, or none.
+	int current_render_target = 0;
+	int render_target_face = 0;
+	int envmap_render_target = 0;
+	int irrmap_render_target = -1;
+	float line_width = 0.0f;
+
+	// The renderer's operations, in the order the renderers rely on.
+	std::function<void()> flip;
+	std::function<void()> setup_frame;
+	std::function<void(int x, int y, int w, int h, int resize_mode)> set_clip;
+	std::function<void()> reset_clip;
+	std::function<void()> clear;
+	std::function<void(const char* filename)> print_screen;
+	std::function<ZRK_string()> screen_as_data_url;
+	std::function<void(const char* filename)> dump_envmap;
+	std::function<void()> calculate_irrmap;
+	std::function<int()> zbuffer_get;
+	std::function<int(int mode)> zbuffer_set;
+	std::function<void(int use)> zbuffer_clear;
+	std::function<int(int mode)> stencil_set;
+	std::function<void()> stencil_clear;
+	std::function<int(int mode, float alpha)> set_alpha_threshold;
+	std::function<int()> save_screen;
+	std::function<void(int bitmap)> restore_screen;
+	std::function<void(int bitmap)> free_screen;
+	std::function<void(int front, int w, int h, ubyte* data)> get_region;
+	std::function<int(int cull)> set_cull;
+	std::function<int(int mode)> set_color_buffer;
+	std::function<int(int bitmap, int is_aabitmap)> preload;
+	std::function<void(int r, int g, int b)> set_clear_color;
+	std::function<void(bitmap_slot* slot, bool release)> bm_free_data;
+	std::function<void(bitmap_slot* slot)> bm_create;
+	std::function<void(bitmap_slot* slot)> bm_init;
+	std::function<void()> begin_texture_page_in;
+	std::function<void()> end_texture_page_in;
+	std::function<bool(int handle, bitmap* bmp)> bm_data;
+	std::function<int(int handle, int* w, int* h, int* bpp, int* mm_lvl, int flags)> bm_make_render_target;
+	std::function<int(int handle, int face)> bm_set_render_target;
+	std::function<void(int mode)> set_texture_addressing;
+	std::function<gr_buffer_handle(BufferType type, BufferUsageHint usage, bool raytracing_input)> create_buffer;
+	std::function<void(gr_buffer_handle handle)> delete_buffer;
+	std::function<void(int model_num)> model_loaded = [](int) {};
+	std::function<void(int model_num)> model_unloaded = [](int) {};
+	std::function<void(gr_buffer_handle handle, size_t size, const void* data)> update_buffer_data;
+	std::function<void(gr_buffer_handle handle, size_t offset, size_t size, const void* data)>
+		update_buffer_data_offset;
+	std::function<void*(gr_buffer_handle handle)> map_buffer;
+	std::function<void(gr_buffer_handle handle, size_t offset, size_t size)> flush_mapped_buffer;
+	std::function<void(void* data, size_t size)> update_transform_buffer;
+	std::function<void(const char* name, int value, const vec3d* rgb)> post_process_set_effect;
+	std::function<void()> post_process_set_defaults;
+	std::function<void()> post_process_begin;
+	std::function<void()> post_process_end;
+	std::function<void()> post_process_save_zbuffer;
+	std::function<void()> post_process_restore_zbuffer;
+	std::function<void(bool clear_non_color_buffers)> deferred_lighting_begin;
+	std::function<void()> deferred_lighting_msaa;
+	std::function<void()> deferred_lighting_end;
+	std::function<void()> deferred_lighting_finish;
+	std::function<void()> scene_texture_begin;
+	std::function<void()> scene_texture_end;
+	std::function<void()> copy_effect_texture;
+	std::function<void(int bias)> set_depth_bias;
+	std::function<void(int mode)> set_fill_mode;
+	std::function<void(float width)> set_line_width;
+	std::function<void(material* mat, float radius)> sphere;
+	std::function<int(shader_type type, unsigned int flags)> find_or_compile_shader;
+	std::function<void(const std::function<void(size_t done, size_t total)>& progress)> recompile_all_shaders;
+	std::function<void()> clear_states;
+	std::function<void(int bitmap, int bpp, const ubyte* data, int width, int height)> update_texture;
+	std::function<ubyte*(int bitmap, int* width, int* height)> get_bitmap_from_texture;
+	std::function<void(matrix4* light_matrix, const matrix* eye_orient, vec3d* eye_pos, bool flag)>
+		shadow_map_start;
+	std::function<void()> shadow_map_end;
+	std::function<void()> start_decal_pass;
+	std::function<void()> stop_decal_pass;
+	std::function<void(model_material* mat, indexed_vertex_source* vert_source, vertex_buffer* bufferp, size_t texi)>
+		render_model;
+	std::function<void(gr_buffer_handle transforms, size_t, size_t, vertex_buffer* bufferp,
+		indexed_vertex_source* vert_source, size_t texi)>
+		render_instanced_model;
+	std::function<void(shield_material* mat, primitive_type prim_type, vertex_layout* layout,
+		gr_buffer_handle buffer, int n_verts)>
+		render_shield_impact;
+	std::function<void(material* mat, primitive_type prim_type, vertex_layout* layout, int offset, int n_verts,
+		gr_buffer_handle buffer, size_t buffer_offset)>
+		render_primitives;
+	std::function<void(particle_material* mat, primitive_type prim_type, vertex_layout* layout, int offset,
+		int n_verts, gr_buffer_handle buffer)>
+		render_primitives_particle;
+	std::function<void(distortion_material* mat, primitive_type prim_type, vertex_layout* layout, int offset,
+		int n_verts, gr_buffer_handle buffer)>
+		render_primitives_distortion;
+	std::function<void(movie_material* mat, primitive_type prim_type, vertex_layout* layout, int n_verts,
+		gr_buffer_handle buffer, size_t buffer_offset)>
+		render_movie;
+	std::function<void(batched_bitmap_material* mat, primitive_type prim_type, vertex_layout* layout, int offset,
+		int n_verts, gr_buffer_handle buffer)>
+		render_primitives_batched;
+	std::function<void(nanovg_material* mat, primitive_type prim_type, vertex_layout* layout, int offset,
+		int n_verts, gr_buffer_handle buffer)>
+		render_nanovg;
+	std::function<void(decal_material* mat, primitive_type prim_type, vertex_layout* layout, int num_elements,
+		const indexed_vertex_source& buffers, const gr_buffer_handle& instances, int num_instances)>
+		render_decals;
+	// A plain function pointer, not a std::function.
+	void (*render_rocket_primitives)(material* mat, primitive_type prim_type, vertex_layout* layout,
+		int n_indices, gr_buffer_handle vertices, gr_buffer_handle indices) = nullptr;
+	std::function<bool(gr_capability capability)> is_capable;
+	std::function<bool(gr_property property, void* dest)> get_property;
+	std::function<void(const char* name)> push_debug_group;
+	std::function<void()> pop_debug_group;
+	std::function<void(gr_debug_stats& stats)> get_debug_stats = [](gr_debug_stats&) {};
+	std::function<void(gr_memory_stats& stats)> get_memory_stats = [](gr_memory_stats&) {};
+	std::function<int()> create_query_object;
+	std::function<void(int obj, QueryType type)> query_value;
+	std::function<bool(int obj)> query_value_available;
+	std::function<uint64_t(int obj)> get_query_value;
+	std::function<void(int obj)> delete_query_object;
+	// A plain function pointer, not a std::function. An empty result where windows cannot be made.
+	std::unique_ptr<os::Viewport> (*create_viewport)(const os::ViewportProperties& props) = nullptr;
+	std::function<void(os::Viewport* view)> use_viewport;
+	std::function<void(uniform_block_type bind_point, size_t offset, size_t size, gr_buffer_handle buffer)>
+		bind_uniform_buffer;
+	std::function<void*()> sync_fence;
+	std::function<bool(void* fence, uint64_t timeout_ns)> sync_wait;
+	std::function<void(void* fence)> sync_delete;
+	std::function<void(int x, int y, int w, int h)> set_viewport;
+	std::function<bool(int bitmap)> start_screen_layer;
+	std::function<void()> end_screen_layer;
+	std::function<void(bool suppress)> suppress_environment_lighting;
+	std::function<void()> imgui_new_frame;
+	std::function<void()> imgui_render_draw_data;
+	std::function<ZRK_vector<const char*>()> openxr_get_extensions;
+	std::function<bool()> openxr_test_capabilities;
+	std::function<bool()> openxr_create_session;
+	std::function<int64_t(const ZRK_vector<int64_t>& offered)> openxr_get_swapchain_format;
+	std::function<bool()> openxr_acquire_swapchain_buffers;
+	std::function<bool()> openxr_flip;
+};
+
+// Built before any other code runs; a renderer switch assigns a freshly constructed record over it
+// (gr_screen = screen()) before the chosen renderer's installer runs.
 extern screen gr_screen;
 
 // Set while the graphics layer is initialised.
@@ -62,8 +353,133 @@ extern bool gr_initialised;
 extern float Min_draw_distance;
 extern float Max_draw_distance;
 
-// Whether the installed renderer has the feature; false while no renderer is installed.
-bool gr_is_capable(gr_capability capability);
+// Thin wrappers: each forwards its arguments unchanged to the installed renderer's operation of the
+// same purpose and returns its result.
+inline void gr_set_clip(int x, int y, int w, int h, int resize_mode)
+{
+	gr_screen.set_clip(x, y, w, h, resize_mode);
+}
+inline void gr_reset_clip()
+{
+	gr_screen.reset_clip();
+}
+inline void gr_clear()
+{
+	gr_screen.clear();
+}
+inline int gr_zbuffer_get()
+{
+	return gr_screen.zbuffer_get();
+}
+inline int gr_zbuffer_set(int mode)
+{
+	return gr_screen.zbuffer_set(mode);
+}
+inline void gr_zbuffer_clear(int use)
+{
+	gr_screen.zbuffer_clear(use);
+}
+inline int gr_stencil_set(int mode)
+{
+	return gr_screen.stencil_set(mode);
+}
+inline void gr_stencil_clear()
+{
+	gr_screen.stencil_clear();
+}
+inline int gr_set_cull(int cull)
+{
+	return gr_screen.set_cull(cull);
+}
+inline void gr_set_line_width(float width)
+{
+	gr_screen.set_line_width(width);
+}
+inline gr_buffer_handle gr_create_buffer(BufferType type, BufferUsageHint usage, bool raytracing_input = false)
+{
+	return gr_screen.create_buffer(type, usage, raytracing_input);
+}
+inline void gr_delete_buffer(gr_buffer_handle handle)
+{
+	gr_screen.delete_buffer(handle);
+}
+inline void gr_update_buffer_data(gr_buffer_handle handle, size_t size, const void* data)
+{
+	gr_screen.update_buffer_data(handle, size, data);
+}
+inline void gr_update_buffer_data_offset(gr_buffer_handle handle, size_t offset, size_t size, const void* data)
+{
+	gr_screen.update_buffer_data_offset(handle, offset, size, data);
+}
+inline void* gr_map_buffer(gr_buffer_handle handle)
+{
+	return gr_screen.map_buffer(handle);
+}
+inline void gr_flush_mapped_buffer(gr_buffer_handle handle, size_t offset, size_t size)
+{
+	gr_screen.flush_mapped_buffer(handle, offset, size);
+}
+inline int gr_create_query_object()
+{
+	return gr_screen.create_query_object();
+}
+inline void gr_query_value(int obj, QueryType type)
+{
+	gr_screen.query_value(obj, type);
+}
+inline bool gr_query_value_available(int obj)
+{
+	return gr_screen.query_value_available(obj);
+}
+inline uint64_t gr_get_query_value(int obj)
+{
+	return gr_screen.get_query_value(obj);
+}
+inline void gr_delete_query_object(int obj)
+{
+	gr_screen.delete_query_object(obj);
+}
+inline void* gr_sync_fence()
+{
+	return gr_screen.sync_fence();
+}
+inline bool gr_sync_wait(void* fence, uint64_t timeout_ns)
+{
+	return gr_screen.sync_wait(fence, timeout_ns);
+}
+inline void gr_sync_delete(void* fence)
+{
+	gr_screen.sync_delete(fence);
+}
+inline bool gr_is_capable(gr_capability capability)
+{
+	return gr_screen.is_capable(capability);
+}
+inline bool gr_get_property(gr_property property, void* dest)
+{
+	return gr_screen.get_property(property, dest);
+}
+
+// Named groups of renderer work for graphics debugging tools; no visible effect otherwise.
+inline void gr_debug_group_begin(const char* name)
+{
+	gr_screen.push_debug_group(name);
+}
+inline void gr_debug_group_end()
+{
+	gr_screen.pop_debug_group();
+}
+
+namespace graphics {
+// Opens a debug group for the lifetime of the object, so that every way out of a scope closes it.
+class DebugScope {
+  public:
+	explicit DebugScope(const char* name) { gr_screen.push_debug_group(name); }
+	~DebugScope() { gr_screen.pop_debug_group(); }
+	DebugScope(const DebugScope&) = delete;
+	DebugScope& operator=(const DebugScope&) = delete;
+};
+} // namespace graphics
 
 // Post-process anti-aliasing ("Graphics.AAMode"): none, FXAA in three qualities, SMAA in four.
 enum class AntiAliasMode {
@@ -98,32 +514,63 @@ ZRK_string gr_resolution_display(const ResolutionInfo& resolution);
 // The window-mode user option ("Graphics.WindowMode"), an os::ViewportState value.
 extern int Gr_window_mode;
 
-// The output window's pixel size when it differs from the screen (render) size.
-struct window_size_override {
-	bool engaged = false;
-	ushort width = 0;
-	ushort height = 0;
-};
-extern window_size_override gr_window_size_override;
+// How 2D coordinates are mapped to the output: written for a 640x480 or 1024x768 base, they are
+// stretched over the whole output (FULL), over the centred area (FULL_CENTER), or kept 4:3 inside the
+// centred area (MENU, MENU_ZOOMED with the zoomed scale's offsets, MENU_NO_OFFSET for sizes).
+constexpr int GR_RESIZE_NONE = 0;
+constexpr int GR_RESIZE_FULL = 1;
+constexpr int GR_RESIZE_FULL_CENTER = 2;
+constexpr int GR_RESIZE_MENU = 3;
+constexpr int GR_RESIZE_MENU_ZOOMED = 4;
+constexpr int GR_RESIZE_MENU_NO_OFFSET = 5;
 
-// Interface scaling: while it is in force, a screen position maps back to the position it was
-// drawn for as (value - offset) / scale on each axis.
-struct screen_scaling {
-	bool active = false;
-	// A scaling mode forced on the screen; -1 when none, any other value puts scaling in force too.
-	int forced = -1;
-	float offset_x = 0.0f;
-	float offset_y = 0.0f;
-	float scale_x = 1.0f;
-	float scale_y = 1.0f;
-};
-extern screen_scaling gr_screen_scaling;
+// The scale state of 2D coordinates beside gr_screen: output size / base size, centred-area size /
+// base size, the aspect-keeping menu factors and their offsets (pixels).
+extern float full_scale_x;
+extern float full_scale_y;
+extern float center_scale_x;
+extern float center_scale_y;
+extern float menu_scale_x;
+extern float menu_scale_y;
+extern float menu_offset_x;
+extern float menu_offset_y;
+extern float zoomed_menu_offset_x;
+extern float zoomed_menu_offset_y;
 
-// Gives the screen record a new window size.
-void gr_screen_resize(int width, int height);
+// The output window's pixel size when it differs from the render size ("-window_res", VR mode).
+extern ushort window_res_width;
+extern ushort window_res_height;
+extern bool window_res_set;
 
-// Scales a window position to render coordinates while the window and screen sizes differ.
-void gr_window_to_render_coords(float& x, float& y);
+// Sets the geometry, resolution class and scale state for a w x h output whose centred area has the
+// given aspect ratio, and saves the scale state for gr_reset_screen_scale.
+void gr_setup_screen_geometry(int w, int h, float center_aspect);
+
+// A new output size (window resized, a viewport adopted, an editor view about to draw).
+void gr_set_screen_size(int w, int h);
+
+// Draws as if the screen were w x h (optionally zoomed to zoom_w x zoom_h) until the next reset.
+void gr_set_screen_scale(int w, int h, int zoom_w = -1, int zoom_h = -1, int max_w = gr_screen.max_w,
+	int max_h = gr_screen.max_h, int center_w = gr_screen.center_w, int center_h = gr_screen.center_h,
+	bool force_stretch = false);
+void gr_reset_screen_scale();
+
+// Base coordinates to pixels by the resize mode; null pointers are skipped. False, with nothing
+// changed, for GR_RESIZE_NONE and whenever no scaling applies.
+bool gr_resize_screen_pos(int* x, int* y, int* w, int* h, int resize_mode);
+// The same in floats, without rounding.
+bool gr_resize_screen_pos_float(float* x, float* y, float* w, float* h, int resize_mode);
+// Pixels back to base coordinates; the integer form converts x and y only.
+bool gr_restore_base_pos_float(float* x, float* y, float* w, float* h, int resize_mode);
+bool gr_restore_base_pos(int* x, int* y, int* w, int* h, int resize_mode);
+
+// Whether the size is large enough for the high-resolution interface art.
+bool gr_is_hi_res(int w, int h);
+
+void gr_set_window_res(ushort w, ushort h);
+// Between window and render coordinates while a window size is set; unchanged otherwise.
+void gr_render_to_window_coords(float* x, float* y);
+void gr_window_to_render_coords(float* x, float* y);
 
 // Whether the program's window is a window rather than exclusive full screen.
 bool gr_is_windowed();
@@ -132,39 +579,41 @@ bool gr_is_windowed();
 void gr_set_screen_active(bool active);
 bool gr_screen_is_active();
 
-// An RGBA colour as 2D drawing uses it. Records are copied whole.
-struct color {
-	int is_alphacolor = 0;
-	int alphacolor = -1;
-	int magic = 0; // COLOR_MAGIC once the record has been filled
-	ubyte red = 0;
-	ubyte green = 0;
-	ubyte blue = 0;
-	ubyte alpha = 0;
-	ubyte ac_type = 0; // blending; AC_TYPE_BLEND is alpha blending
-	ubyte raw8 = 0;
-};
-
-constexpr int COLOR_MAGIC = 0xAC01;
-constexpr ubyte AC_TYPE_NONE = 0;
-constexpr ubyte AC_TYPE_BLEND = 1;
-
 // Fills the record; each component is clamped to 0..255.
 void gr_init_alpha_color(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_BLEND);
 // An opaque colour without blending: alpha 255.
 void gr_init_color(color* clr, int r, int g, int b);
+// The current drawing colour; each component must be 0..255.
+void gr_set_color(int r, int g, int b);
+// Copies the whole record into the current colour: the engine's, or the scripting context's own
+// while a script draws in it.
+void gr_set_color_record(const color* clr);
+
+// One channel of a packed pixel: its width, position, the factor that expands it to 8 bits and its
+// bits in place.
+struct pixel_channel {
+	int bits = 0;
+	int shift = 0;
+	int scale = 0;
+	int mask = 0;
+};
+
+struct pixel_format {
+	pixel_channel red;
+	pixel_channel green;
+	pixel_channel blue;
+	pixel_channel alpha;
+};
+
+// The screen's format (16 or 32 bits), textures' 1-5-5-5 and alpha textures' 4-4-4-4.
+extern pixel_format Gr_screen_format;
+extern pixel_format Gr_texture_format;
+extern pixel_format Gr_alpha_texture_format;
+
+// Sets the screen format for 16 or 32 bits per pixel (other values are a programming error and leave
+// it alone), then the two texture formats.
+void gr_set_pixel_formats(int bpp);
 
 // Ends a frame. Deferred work posted to the frame executor runs here first, once per frame; the
 // mouse motion deltas start again from zero.
 void gr_flip();
-
-// Named groups of draw calls for graphics debugging tools; no visible effect otherwise. They reach
-// the renderer once one is installed.
-void gr_debug_group_begin(const char* name);
-void gr_debug_group_end();
-
-// GPU queries, whose results the renderer reads back later. Kinds of query:
-constexpr int QUERY_TYPE_TIMESTAMP = 0;
-// A new query object; -1 while no renderer is installed.
-int gr_create_query_object();
-void gr_query_value(int query_object, int kind);

@@ -100,17 +100,6 @@ int button_slot(int button)
 	}
 }
 
-// Window pixels to screen pixels and back, while the window's size differs from the screen's.
-void screen_to_window(float& x, float& y)
-{
-	const auto& window = gr_window_size_override;
-	if (!window.engaged || gr_screen.max_w == 0 || gr_screen.max_h == 0) {
-		return;
-	}
-	x *= static_cast<float>(window.width) / static_cast<float>(gr_screen.max_w);
-	y *= static_cast<float>(window.height) / static_cast<float>(gr_screen.max_h);
-}
-
 // Sets each wheel direction's bit from the sign of its accumulator. Under the mutex.
 void update_wheel_flags()
 {
@@ -136,8 +125,8 @@ bool motion_listener(const SDL_Event& event)
 	float y = static_cast<float>(event.motion.y);
 	float dx = static_cast<float>(event.motion.xrel);
 	float dy = static_cast<float>(event.motion.yrel);
-	gr_window_to_render_coords(x, y);
-	gr_window_to_render_coords(dx, dy);
+	gr_window_to_render_coords(&x, &y);
+	gr_window_to_render_coords(&dx, &dy);
 	mouse_record_motion(x, y, dx, dy);
 	return true;
 }
@@ -294,16 +283,8 @@ int mouse_get_pos_unscaled(int* x, int* y)
 	if (!Mouse_inited) {
 		return flags;
 	}
-	const auto& scaling = gr_screen_scaling;
-	if (!scaling.active && scaling.forced == -1) {
-		return flags;
-	}
-	if (x != nullptr && scaling.scale_x != 0.0f) {
-		*x = static_cast<int>(std::lround((static_cast<float>(*x) - scaling.offset_x) / scaling.scale_x));
-	}
-	if (y != nullptr && scaling.scale_y != 0.0f) {
-		*y = static_cast<int>(std::lround((static_cast<float>(*y) - scaling.offset_y) / scaling.scale_y));
-	}
+	// Back into the base coordinates of the menu layout, when 2D drawing is scaled at all.
+	gr_restore_base_pos(x, y, nullptr, nullptr, GR_RESIZE_MENU);
 	return flags;
 }
 
@@ -313,7 +294,7 @@ void mouse_get_real_pos(int* x, int* y)
 	float fy = 0.0f;
 	if (Mouse_inited) {
 		SDL_GetMouseState(&fx, &fy);
-		gr_window_to_render_coords(fx, fy);
+		gr_window_to_render_coords(&fx, &fy);
 	}
 	if (x != nullptr) {
 		*x = static_cast<int>(fx);
@@ -335,7 +316,7 @@ void mouse_set_pos(float x, float y)
 	if (!Mouse_inited || window == nullptr || !os_has_focus()) {
 		return;
 	}
-	screen_to_window(x, y);
+	gr_render_to_window_coords(&x, &y);
 	SDL_WarpMouseInWindow(window, x, y);
 }
 

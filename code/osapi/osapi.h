@@ -31,6 +31,15 @@ class Viewport {
 	virtual void showWindow() = 0;
 };
 
+// What a renderer is asked for when it creates an additional window.
+struct ViewportProperties {
+	ZRK_string title;
+	uint32_t width = 0;
+	uint32_t height = 0;
+	// Samples per pixel of the window's surface (the "OGL_AntiAliasSamples" setting); 0 = none.
+	int multisample_count = 0;
+};
+
 } // namespace os
 
 // Starts the settings store and SDL's event layer and registers the window and quit listeners;

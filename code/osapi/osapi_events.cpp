@@ -63,8 +63,8 @@ bool feed_imgui(const SDL_Event& event, ImGuiFeed mode)
 		float y = static_cast<float>(copy.motion.y);
 		float dx = static_cast<float>(copy.motion.xrel);
 		float dy = static_cast<float>(copy.motion.yrel);
-		gr_window_to_render_coords(x, y);
-		gr_window_to_render_coords(dx, dy);
+		gr_window_to_render_coords(&x, &y);
+		gr_window_to_render_coords(&dx, &dy);
 		copy.motion.x = static_cast<Sint32>(x);
 		copy.motion.y = static_cast<Sint32>(y);
 		copy.motion.xrel = static_cast<Sint32>(dx);
@@ -72,7 +72,7 @@ bool feed_imgui(const SDL_Event& event, ImGuiFeed mode)
 	} else if (is_mouse_button(copy.type)) {
 		float x = static_cast<float>(copy.button.x);
 		float y = static_cast<float>(copy.button.y);
-		gr_window_to_render_coords(x, y);
+		gr_window_to_render_coords(&x, &y);
 		copy.button.x = static_cast<Sint32>(x);
 		copy.button.y = static_cast<Sint32>(y);
 	}
@@ -111,7 +111,7 @@ bool window_listener(const SDL_Event& event)
 	switch (event.type) {
 	case SDL_EVENT_WINDOW_RESIZED:
 		if (Mivrel_running) {
-			gr_screen_resize(event.window.data1, event.window.data2);
+			gr_set_screen_size(event.window.data1, event.window.data2);
 		}
 		break;
 	case SDL_EVENT_WINDOW_MINIMIZED:

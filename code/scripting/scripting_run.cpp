@@ -15,19 +15,6 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
-
-// Closes the graphics debug group on every way out of a script call.
-class debug_group {
-  public:
-	debug_group() { gr_debug_group_begin("Lua code"); }
-	~debug_group() { gr_debug_group_end(); }
-	debug_group(const debug_group&) = delete;
-	debug_group& operator=(const debug_group&) = delete;
-};
-
-} // namespace
-
 int ScriptState::runConditionalHooks(int hook_id, const std::any& record)
 {
 	tracing_scope scope(tracing::LuaHooks);
@@ -71,7 +58,7 @@ bool ScriptState::checkOverride(const HookScripts& scripts)
 		m_lua == nullptr) {
 		return false;
 	}
-	debug_group group;
+	graphics::DebugScope group("Lua code");
 	luacpp::LuaValueList results;
 	try {
 		results = scripts.override_function.function.call(m_lua);
@@ -97,7 +84,7 @@ bool ScriptState::runCompiledScript(const CompiledScript& script)
 	if (!script.function.isValid() || m_lua == nullptr) {
 		return true;
 	}
-	debug_group group;
+	graphics::DebugScope group("Lua code");
 	try {
 		script.function.call(m_lua);
 	} catch (const luacpp::LuaException&) {

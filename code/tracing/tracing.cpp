@@ -200,7 +200,7 @@ uint32_t tracing_query_gpu_timestamp()
 {
 	debug_group group("Query tracing timestamp");
 	const uint32_t query = tracing_acquire_query();
-	gr_query_value(static_cast<int>(query), QUERY_TYPE_TIMESTAMP);
+	gr_query_value(static_cast<int>(query), QueryType::Timestamp);
 	return query;
 }
 

@@ -4,6 +4,8 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/alphacolors.h"
 #include "globalincs/version.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
 #include "iff_defs/iff_defs.h"
 #include "io/key.h"
 #include "io/mouse.h"
@@ -58,6 +60,13 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	lcl_initialize();
 	Xstr_inited = true;
 	outwnd_load_filter();
+
+	// The editor has no drawing back end yet. Until it has, the stub renderer answers the renderer
+	// calls made during start-up (scripts open a debug group around every call into them).
+	listener(SubSystem::Graphics);
+	gr_screen = screen();
+	gr_screen.mode = GraphicsAPI::Stub;
+	gr_stub_install();
 
 	// The editor has no SDL main window, so no key or mouse event reaches these; it takes its
 	// input through its own widgets.

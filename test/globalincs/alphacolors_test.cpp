@@ -11,7 +11,7 @@ namespace {
 ::testing::AssertionResult has_rgba(const color& c, int r, int g, int b, int a)
 {
 	if (c.red == r && c.green == g && c.blue == b && c.alpha == a && c.magic == COLOR_MAGIC &&
-		c.is_alphacolor == 1 && c.ac_type == AC_TYPE_BLEND) {
+		c.is_alpha_color == 1 && c.blend_type == AC_TYPE_BLEND) {
 		return ::testing::AssertionSuccess();
 	}
 	return ::testing::AssertionFailure() << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ", "

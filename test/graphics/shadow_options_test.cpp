@@ -9,6 +9,7 @@
 #include "graphics/shadows.h"
 #include "options/Option.h"
 #include "util/recording_presenter.h"
+#include "util/recording_renderer.h"
 #include "util/scoped_value.h"
 #include "util/test_environment.h"
 
@@ -30,11 +31,6 @@ Pairs valid_values(const options::OptionBase* option)
 		result.emplace_back(description.display, description.serialized);
 	}
 	return result;
-}
-
-bool ray_tracing_renderer(gr_capability capability)
-{
-	return capability == gr_capability::CAPABILITY_RAYTRACED_SHADOWS;
 }
 
 class ShadowOptions : public test::OptionFixture {
@@ -107,7 +103,8 @@ TEST_F(ShadowOptions, RayTracedChoicesNeedACapableRenderer)
 	EXPECT_EQ(valid_values(quality),
 		(Pairs{{"Disabled", "0"}, {"Low", "1"}, {"Medium", "2"}, {"High", "3"}, {"Ultra", "4"}}));
 
-	test::ScopedValue<bool (*)(gr_capability)> renderer(gr_screen.gf_is_capable, ray_tracing_renderer);
+	test::ScopedRecordingRenderer renderer;
+	renderer->capabilities.insert(gr_capability::CAPABILITY_RAYTRACED_SHADOWS);
 	EXPECT_EQ(valid_values(method), (Pairs{{"Shadow Maps", "0"}, {"Raytraced", "1"}}));
 	EXPECT_EQ(valid_values(rt_quality), (Pairs{{"Low", "0"}, {"High", "1"}}));
 }

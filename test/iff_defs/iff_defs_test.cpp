@@ -264,7 +264,7 @@ TEST_F(IffTable, ColourPairsAreSharedAndKeepTheirFirstBrightness)
 	EXPECT_EQ(iff_get_color(entry("Red").color_index, 0)->alpha, (15 - 10) * 16);
 	EXPECT_EQ(iff_get_color(entry("Red").color_index, 1)->alpha, 240);
 	EXPECT_EQ(iff_get_color(entry("Red").color_index, 1)->red, 255);
-	EXPECT_EQ(iff_get_color(entry("Red").color_index, 1)->ac_type, AC_TYPE_BLEND);
+	EXPECT_EQ(iff_get_color(entry("Red").color_index, 1)->blend_type, AC_TYPE_BLEND);
 	EXPECT_EQ(iff_color_alpha(false), 80);
 	EXPECT_TRUE(reports().empty()) << reports()[0];
 

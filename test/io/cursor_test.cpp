@@ -7,6 +7,7 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile_fixture.h"
 #include "cmdline/cmdline.h"
+#include "graphics/2d.h"
 #include "io/input_fixture.h"
 #include "osapi/outwnd.h"
 #include "util/recording_presenter.h"
@@ -117,6 +118,8 @@ TEST_F(CursorFiles, FilesWithoutPixelsOrMissingFilesGiveNoCursor)
 	ASSERT_EQ(init(), 0);
 	cursor_manager_init();
 	test::ScopedLog log;
+	// Cursors are made only for a drawing renderer, never for the stub.
+	test::ScopedValue<GraphicsAPI> renderer(gr_screen.mode, GraphicsAPI::OpenGL);
 
 	EXPECT_EQ(Cursor_manager->loadCursor("missing"), nullptr);
 	EXPECT_NE(log.contents().find("Failed to load cursor bitmap missing!\n"), std::string::npos);

@@ -195,7 +195,9 @@ TEST_F(Mouse, WindowCoordinatesScaleToTheScreen)
 	window.emplace(1000, 1000);
 	test::ScopedValue<int> wide(gr_screen.max_w, 2000);
 	test::ScopedValue<int> high(gr_screen.max_h, 1000);
-	test::ScopedValue<window_size_override> override_size(gr_window_size_override, window_size_override{true, 1000, 1000});
+	test::ScopedValue<ushort> window_w(window_res_width, 1000);
+	test::ScopedValue<ushort> window_h(window_res_height, 1000);
+	test::ScopedValue<bool> window_set(window_res_set, true);
 
 	motion(250, 100, 10, 4);
 	motion(251, 103, 1, 3);
@@ -245,21 +247,22 @@ TEST_F(Mouse, UnscaledPositionUndoesTheScreenScaling)
 	EXPECT_EQ(x, 101);
 	EXPECT_EQ(y, 5);
 
-	screen_scaling scaling;
-	scaling.active = true;
-	scaling.offset_x = 10.0f;
-	scaling.offset_y = 10.0f;
-	scaling.scale_x = 2.0f;
-	scaling.scale_y = 2.0f;
+	// Menus drawn scaled by 2 with an offset of 10 pixels.
+	test::ScopedValue<float> scale_x(menu_scale_x, 2.0f);
+	test::ScopedValue<float> scale_y(menu_scale_y, 2.0f);
+	test::ScopedValue<float> offset_x(menu_offset_x, 10.0f);
+	test::ScopedValue<float> offset_y(menu_offset_y, 10.0f);
+	test::ScopedValue<int> target(gr_screen.current_render_target, -1);
+	mouse_get_pos_unscaled(&x, &y);
+	EXPECT_EQ(x, 101); // no scaling in force: a standard size, drawn to the screen
 	{
-		test::ScopedValue<screen_scaling> in_force(gr_screen_scaling, scaling);
+		test::ScopedValue<bool> scaled(gr_screen.nonstandard_size, true);
 		mouse_get_pos_unscaled(&x, &y);
 		EXPECT_EQ(x, 46); // 45.5 and -2.5 round away from zero
 		EXPECT_EQ(y, -3);
 	}
-	scaling.active = false;
-	scaling.forced = 0;
-	test::ScopedValue<screen_scaling> forced(gr_screen_scaling, scaling);
+	// Drawing into a render target scales as well.
+	test::ScopedValue<int> texture(gr_screen.current_render_target, 5);
 	mouse_get_pos_unscaled(&x, &y);
 	EXPECT_EQ(x, 46);
 }

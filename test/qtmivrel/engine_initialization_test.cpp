@@ -3,6 +3,8 @@
 #include "EngineInitialization.h"
 
 #include "cmdline/cmdline_fixture.h"
+#include "graphics/2d.h"
+#include "util/recording_renderer.h"
 #include "util/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +33,28 @@ TEST_F(EngineStartup, StepsRunInTheGamesOrder)
 	test::ScopedLog log;
 	const std::vector<SubSystem> steps = start(test::make_temp_folder("startup-order"));
 	EXPECT_EQ(steps, (std::vector<SubSystem>{SubSystem::OS, SubSystem::Timer, SubSystem::CommandLine, SubSystem::CFile,
-						 SubSystem::ModTable, SubSystem::Locale, SubSystem::Keyboard, SubSystem::Mouse,
-						 SubSystem::Particles, SubSystem::Iff,
+						 SubSystem::ModTable, SubSystem::Locale, SubSystem::Graphics, SubSystem::Keyboard,
+						 SubSystem::Mouse, SubSystem::Particles, SubSystem::Iff,
 						 SubSystem::Species, SubSystem::AlphaColors, SubSystem::Scripting,
 						 SubSystem::ScriptingInitHook}));
 	// With no game data the built-in tables stand in: the default teams are there.
 	const std::string contents = log.contents();
 	EXPECT_NE(contents.find("IFFs got to name Friendly\n"), std::string::npos);
 	EXPECT_NE(contents.find("Setting language to "), std::string::npos);
+}
+
+// Scripts run during start-up open renderer debug groups: start-up must leave a renderer behind that
+// answers them, even when none was installed before.
+TEST_F(EngineStartup, InstallsTheStubRenderer)
+{
+	test::ScopedScreen saved;
+	gr_screen = screen();
+	test::ScopedLog log;
+	start(test::make_temp_folder("startup-renderer"));
+	EXPECT_EQ(gr_screen.mode, GraphicsAPI::Stub);
+	EXPECT_NO_THROW(gr_debug_group_begin("Lua code"));
+	EXPECT_NO_THROW(gr_debug_group_end());
+	EXPECT_EQ(gr_screen.save_screen(), 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "scripting/api/LuaEventCallback.h"
 #include "scripting/global_hooks.h"
 #include "scripting/hook_api.h"
+#include "util/recording_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,20 @@ TEST_F(HookRun, ActionsRunInOrderAndCountEvenWhenOneFails)
 	EXPECT_EQ(marks, (Marks{"first", "second"}));
 	EXPECT_EQ(boxes_containing("attempt to index local 't'"), 1u);
 	EXPECT_EQ(Script_system.runConditionalHooks(TEST_HOOK_ID + 1), 0);
+}
+
+// Every script call runs inside the renderer's "Lua code" debug group, closed again when it fails.
+TEST_F(HookRun, ActionsRunInsideADebugGroup)
+{
+	start();
+	bind(TEST_HOOK_ID, "local t = nil; t.x = 1");
+	bind(TEST_HOOK_ID, "gr_test_value = 1");
+	test::ScopedRecordingRenderer renderer;
+	EXPECT_EQ(Script_system.runConditionalHooks(TEST_HOOK_ID), 2);
+	EXPECT_EQ(renderer->names(),
+		(Marks{"push_debug_group", "pop_debug_group", "push_debug_group", "pop_debug_group"}));
+	EXPECT_EQ(renderer->calls[0].args, "\"Lua code\"");
+	EXPECT_TRUE(renderer->open_debug_groups.empty());
 }
 
 TEST_F(HookRun, AnActionAddedWhileAHookRunsRunsFromTheNextRunOn)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -51,9 +53,9 @@ int create_query_object()
 {
 	return Next_query_object++;
 }
-void query_value(int query_object, int kind)
+void query_value(int query_object, QueryType kind)
 {
-	Issued_queries.emplace_back(query_object, kind);
+	Issued_queries.emplace_back(query_object, static_cast<int>(kind));
 }
 
 class TracingScopes : public ::testing::Test {
@@ -87,8 +89,8 @@ class TracingScopes : public ::testing::Test {
 	std::vector<trace_event> written;
 	tracing_category cpu;
 	tracing_category gpu;
-	test::ScopedValue<int (*)()> create_slot{gr_screen.gf_create_query_object, create_query_object};
-	test::ScopedValue<void (*)(int, int)> query_slot{gr_screen.gf_query_value, query_value};
+	test::ScopedValue<std::function<int()>> create_slot{gr_screen.create_query_object, create_query_object};
+	test::ScopedValue<std::function<void(int, QueryType)>> query_slot{gr_screen.query_value, query_value};
 };
 
 TEST_F(TracingScopes, InertUnlessTracingAndScopeRecordingAreOn)
@@ -174,7 +176,7 @@ TEST_F(TracingScopes, GpuScopeQueuesBeginAndEndRecords)
 		EXPECT_EQ(pending[i].event.value, -1.0f);
 		EXPECT_EQ(pending[i].query, 100 + static_cast<int>(i));
 	}
-	EXPECT_EQ(Issued_queries, (std::vector<std::pair<int, int>>{{100, QUERY_TYPE_TIMESTAMP}, {101, QUERY_TYPE_TIMESTAMP}}));
+	EXPECT_EQ(Issued_queries, (std::vector<std::pair<int, int>>{{100, 0}, {101, 0}}));
 
 	// A query object handed back is used again before a new one is made.
 	tracing_release_query_object(100);
