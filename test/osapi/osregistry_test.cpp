@@ -184,6 +184,43 @@ TEST_F(SettingsStore, ModSettingsFileFollowsTheFirstMod)
 	EXPECT_EQ(os_config_mod_settings_file(), "data/retail_hc2_settings.ini");
 }
 
+// A mod name that is a path of its own must not carry the mod settings file out of the preferences
+// folder: the store refuses it as the file system does and keeps its default file.
+TEST_F(SettingsStore, ModNamesThatArePathsAreRefused)
+{
+	// The preferences folder lies a few levels down in a sandbox, so that any file a climbing
+	// name creates lands where the test can see it.
+	const std::string sandbox = test::make_temp_folder("ModNamesThatArePathsAreRefused");
+	const std::string preferences = sandbox + "a/b/preferences/";
+	std::filesystem::create_directories(preferences);
+	test::ScopedPreferencesFolder scoped(preferences);
+
+	const char* const names[] = {"../../x", "..\\..\\x", "../x", "Mods/../../../x", "sub/Mod-1.0.0", "/tmp/x",
+		"\\x", "C:x", "Good\\..\\..\\x"};
+	for (const char* name : names) {
+		SCOPED_TRACE(name);
+		test::ScopedPresenter presenter;
+		presenter->setDefaultAnswer(1);
+		const std::string list = name + std::string("\0", 1);
+		test::ScopedValue<const char*> mods(Cmdline_mod, list.c_str());
+		os_config_init(nullptr, nullptr);
+		os_config_write_string("Mod", "Value", "1", true);
+		EXPECT_EQ(os_config_mod_settings_file(), "data/retail_hc2_settings.ini");
+		ASSERT_EQ(presenter->boxes.size(), 1u);
+		EXPECT_NE(presenter->boxes[0].message.find("Mod folder '" + std::string(name) +
+												   "' does not lie inside the game or user directory and is ignored."),
+			std::string::npos);
+		os_config_close();
+	}
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox)) {
+		const std::string path = entry.path().string();
+		const bool in_preferences = path.compare(0, preferences.size(), preferences) == 0;
+		const bool above_preferences = preferences.compare(0, path.size() + 1, path + "/") == 0;
+		EXPECT_TRUE(in_preferences || above_preferences) << path;
+	}
+	EXPECT_TRUE(test::file_exists(preferences + "data/retail_hc2_settings.ini"));
+}
+
 TEST_F(SettingsStore, MissingModFileReadsTheMainProfileAndIsCreatedEmpty)
 {
 	test::write_file(ini_path(), "[Default]\nShared=main\n");

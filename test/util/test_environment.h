@@ -18,6 +18,17 @@ std::string read_file(const std::string& native_path);
 void write_file(const std::string& native_path, const std::string& contents);
 bool file_exists(const std::string& native_path);
 
+// Points the engine's preferences folder (HCO_PREFERENCES_PATH) at another folder for the lifetime
+// of the object, for tests that must see every file written beside it; preferences_folder() keeps
+// naming the process's own.
+class ScopedPreferencesFolder {
+  public:
+	explicit ScopedPreferencesFolder(const std::string& native_folder);
+	~ScopedPreferencesFolder();
+	ScopedPreferencesFolder(const ScopedPreferencesFolder&) = delete;
+	ScopedPreferencesFolder& operator=(const ScopedPreferencesFolder&) = delete;
+};
+
 // Opens a fresh debug log in the preferences folder, closing and forgetting any earlier one;
 // the destructor closes it again.
 class ScopedLog {
