@@ -79,7 +79,9 @@ bool read_line(FILE* file, ZRK_string& line)
 
 void parse_line(ini_profile& profile, const ZRK_string& raw)
 {
-	ZRK_string line = raw;
+	// A NUL ends the line's text: names and values are handed on and written back as C strings,
+	// so anything behind it would be lost on the next write while still taking part in lookups.
+	ZRK_string line = raw.substr(0, raw.find('\0'));
 	const size_t semicolon = line.find(';');
 	if (semicolon != ZRK_string::npos) {
 		line.erase(semicolon);

@@ -88,6 +88,24 @@ TEST_F(SettingsStore, ProfileLinesFollowTheFileFormat)
 	EXPECT_EQ(ini_profile_lookup(profile.get(), "Sound", "quality"), nullptr);
 }
 
+// A NUL in a damaged file ends its line: what the store holds is what it writes back.
+TEST_F(SettingsStore, ANulEndsTheLine)
+{
+	const char raw[] = "[Video]\nKey=value\0junk\nGD\0]amma=1.0\nOther=2\n[Sound]\0x\nQ=3\n";
+	test::write_file(ini_path(), std::string(raw, sizeof(raw) - 1));
+	os_config_init(nullptr, nullptr);
+	EXPECT_STREQ(os_config_read_string("Video", "Key", nullptr), "value");
+	EXPECT_EQ(os_config_read_string("Video", "GD", nullptr), nullptr);
+	EXPECT_STREQ(os_config_read_string("Video", "Other", nullptr), "2");
+	EXPECT_STREQ(os_config_read_string("Sound", "Q", nullptr), "3");
+
+	os_config_write_string("Video", "Added", "4");
+	EXPECT_EQ(test::read_file(ini_path()), "[Video]\nKey=value\nOther=2\nAdded=4\n\n[Sound]\nQ=3\n\n");
+	restart();
+	EXPECT_STREQ(os_config_read_string("Video", "Key", nullptr), "value");
+	EXPECT_STREQ(os_config_read_string("Sound", "Q", nullptr), "3");
+}
+
 TEST_F(SettingsStore, WritesMatchSectionsExactlyAndRewriteTheFile)
 {
 	test::write_file(ini_path(), "stray=1\n[video]\nDisplay=0\nDisplay=7\n");
