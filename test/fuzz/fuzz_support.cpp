@@ -40,6 +40,12 @@ class AnsweringPresenter : public os::dialogs::Presenter {
 			if (m_seen.insert(where).second) {
 				note("assertion reached: " + where);
 			}
+			// To find an input that reaches a given assertion: the run stops there, and libFuzzer
+			// keeps the input as a crash.
+			const char* stop_at = getenv("HCO_FUZZ_STOP_AT");
+			if (stop_at != nullptr && stop_at[0] != '\0' && where.find(stop_at) != std::string::npos) {
+				fail("stopped at the assertion " + where);
+			}
 		}
 		pressed = 0;
 		return true;

@@ -9,7 +9,7 @@ namespace fuzz {
 
 // Installs the answering presenter. Each assertion message is noted (standard error, and the file
 // named by HCO_FUZZ_NOTES) the first time it is met, so that a run shows which assertions bad data
-// reaches.
+// reaches. When HCO_FUZZ_STOP_AT is set, an assertion whose text holds it ends the run as a crash.
 void install_presenter();
 
 // A new empty folder under /tmp (native form, ending in '/'). The first call also points the legacy
