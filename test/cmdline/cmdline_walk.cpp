@@ -94,8 +94,12 @@ std::string cmdline_walk(const uint8_t* data, size_t size, const std::string& sa
 	}
 	reset_command_line();
 	cmdline_parse(static_cast<int>(argv.size()), argv.data());
-	// Non-interactive runs end at the first fatal report; the walk wants to see past it.
+	// Non-interactive runs end at the first fatal report by design; the walk wants to see past it,
+	// so the switches that ask for such a run are taken back before they are applied.
 	Cmdline_noninteractive = false;
+	for (const char* name : {"-noninteractive", "-standalone"}) {
+		cmdline_find_option(name)->found_flag = 0;
+	}
 	cmdline_passed_options_report();
 	cmdline_passed_arguments();
 	if (cmdline_apply()) {
