@@ -79,7 +79,9 @@ bool read_line(FILE* file, ZRK_string& line)
 
 void parse_line(ini_profile& profile, const ZRK_string& raw)
 {
-	ZRK_string line = raw;
+	// A NUL ends the line's text: names and values are handed on and written back as C strings,
+	// so anything behind it would be lost on the next write while still taking part in lookups.
+	ZRK_string line = raw.substr(0, raw.find('\0'));
 	const size_t semicolon = line.find(';');
 	if (semicolon != ZRK_string::npos) {
 		line.erase(semicolon);
@@ -163,6 +165,35 @@ ZRK_string mod_settings_name(const char* mod_list)
 	return "data/" + name + "_settings.ini";
 }
 
+// Whether the first mod of the list names a folder the settings file name can be made from. The
+// name is cut at its first '\\' and put under "data/" in the preferences folder, so a name that is
+// a path of its own (a '/' before that cut, a ".." component, a drive letter or a leading
+// separator) would place the file elsewhere, even outside the preferences folder.
+bool mod_name_is_plain(const char* mod)
+{
+	if (mod[0] == '/' || mod[0] == '\\') {
+		return false;
+	}
+	if (std::isalpha(static_cast<unsigned char>(mod[0])) && mod[1] == ':') {
+		return false;
+	}
+	const char* component = mod;
+	for (const char* p = mod;; ++p) {
+		if (*p == '/' || *p == '\\' || *p == '\0') {
+			if (p - component == 2 && component[0] == '.' && component[1] == '.') {
+				return false;
+			}
+			if (*p == '\0') {
+				break;
+			}
+			component = p + 1;
+		}
+	}
+	const char* cut = strchr(mod, '\\');
+	const char* slash = strchr(mod, '/');
+	return slash == nullptr || (cut != nullptr && slash > cut);
+}
+
 ini_profile_ptr& option_profile()
 {
 	return Main_profile || !os_is_legacy_mode() ? Main_profile : Legacy_option_profile;
@@ -208,7 +239,13 @@ void os_config_init(const char* /*company*/, const char* application)
 	}
 
 	Use_mod_file = true;
-	if (Cmdline_mod != nullptr && Cmdline_mod[0] != '\0') {
+	const bool mod_refused = Cmdline_mod != nullptr && Cmdline_mod[0] != '\0' && !mod_name_is_plain(Cmdline_mod);
+	if (mod_refused) {
+		// The file system ignores such a mod with the same words; its settings stay in the default file.
+		dialogs_report_warning(LOCATION,
+			"Mod folder '%s' does not lie inside the game or user directory and is ignored.", Cmdline_mod);
+	}
+	if (Cmdline_mod != nullptr && Cmdline_mod[0] != '\0' && !mod_refused) {
 		Mod_settings_file = mod_settings_name(Cmdline_mod);
 		if (Mod_settings_file != MAIN_PROFILE_NAME) {
 			FILE* file = open_in_preferences(Mod_settings_file.c_str(), "r");

@@ -271,7 +271,10 @@ TEST_F(Languages, OptionStoresNameAndExtension)
 	registry.discardChanges();
 
 	// A new language takes effect only on the next start.
-	EXPECT_FALSE(option->valueChanged(json_pack("{s:s,s:s}", "name", "German", "ext", "gr")));
+	// The listener borrows the value: the test releases it.
+	json_t* german = json_pack("{s:s,s:s}", "name", "German", "ext", "gr");
+	EXPECT_FALSE(option->valueChanged(german));
+	json_decref(german);
 }
 
 } // namespace

@@ -88,6 +88,24 @@ TEST_F(SettingsStore, ProfileLinesFollowTheFileFormat)
 	EXPECT_EQ(ini_profile_lookup(profile.get(), "Sound", "quality"), nullptr);
 }
 
+// A NUL in a damaged file ends its line: what the store holds is what it writes back.
+TEST_F(SettingsStore, ANulEndsTheLine)
+{
+	const char raw[] = "[Video]\nKey=value\0junk\nGD\0]amma=1.0\nOther=2\n[Sound]\0x\nQ=3\n";
+	test::write_file(ini_path(), std::string(raw, sizeof(raw) - 1));
+	os_config_init(nullptr, nullptr);
+	EXPECT_STREQ(os_config_read_string("Video", "Key", nullptr), "value");
+	EXPECT_EQ(os_config_read_string("Video", "GD", nullptr), nullptr);
+	EXPECT_STREQ(os_config_read_string("Video", "Other", nullptr), "2");
+	EXPECT_STREQ(os_config_read_string("Sound", "Q", nullptr), "3");
+
+	os_config_write_string("Video", "Added", "4");
+	EXPECT_EQ(test::read_file(ini_path()), "[Video]\nKey=value\nOther=2\nAdded=4\n\n[Sound]\nQ=3\n\n");
+	restart();
+	EXPECT_STREQ(os_config_read_string("Video", "Key", nullptr), "value");
+	EXPECT_STREQ(os_config_read_string("Sound", "Q", nullptr), "3");
+}
+
 TEST_F(SettingsStore, WritesMatchSectionsExactlyAndRewriteTheFile)
 {
 	test::write_file(ini_path(), "stray=1\n[video]\nDisplay=0\nDisplay=7\n");
@@ -182,6 +200,43 @@ TEST_F(SettingsStore, ModSettingsFileFollowsTheFirstMod)
 	}
 	os_config_init(nullptr, nullptr);
 	EXPECT_EQ(os_config_mod_settings_file(), "data/retail_hc2_settings.ini");
+}
+
+// A mod name that is a path of its own must not carry the mod settings file out of the preferences
+// folder: the store refuses it as the file system does and keeps its default file.
+TEST_F(SettingsStore, ModNamesThatArePathsAreRefused)
+{
+	// The preferences folder lies a few levels down in a sandbox, so that any file a climbing
+	// name creates lands where the test can see it.
+	const std::string sandbox = test::make_temp_folder("ModNamesThatArePathsAreRefused");
+	const std::string preferences = sandbox + "a/b/preferences/";
+	std::filesystem::create_directories(preferences);
+	test::ScopedPreferencesFolder scoped(preferences);
+
+	const char* const names[] = {"../../x", "..\\..\\x", "../x", "Mods/../../../x", "sub/Mod-1.0.0", "/tmp/x",
+		"\\x", "C:x", "Good\\..\\..\\x"};
+	for (const char* name : names) {
+		SCOPED_TRACE(name);
+		test::ScopedPresenter presenter;
+		presenter->setDefaultAnswer(1);
+		const std::string list = name + std::string("\0", 1);
+		test::ScopedValue<const char*> mods(Cmdline_mod, list.c_str());
+		os_config_init(nullptr, nullptr);
+		os_config_write_string("Mod", "Value", "1", true);
+		EXPECT_EQ(os_config_mod_settings_file(), "data/retail_hc2_settings.ini");
+		ASSERT_EQ(presenter->boxes.size(), 1u);
+		EXPECT_NE(presenter->boxes[0].message.find("Mod folder '" + std::string(name) +
+												   "' does not lie inside the game or user directory and is ignored."),
+			std::string::npos);
+		os_config_close();
+	}
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox)) {
+		const std::string path = entry.path().string();
+		const bool in_preferences = path.compare(0, preferences.size(), preferences) == 0;
+		const bool above_preferences = preferences.compare(0, path.size() + 1, path + "/") == 0;
+		EXPECT_TRUE(in_preferences || above_preferences) << path;
+	}
+	EXPECT_TRUE(test::file_exists(preferences + "data/retail_hc2_settings.ini"));
 }
 
 TEST_F(SettingsStore, MissingModFileReadsTheMainProfileAndIsCreatedEmpty)

@@ -34,6 +34,18 @@ const std::string& preferences_folder()
 	return folder;
 }
 
+ScopedPreferencesFolder::ScopedPreferencesFolder(const std::string& native_folder)
+{
+	setenv("HCO_PREFERENCES_PATH", native_folder.c_str(), 1);
+	os_reset_preferences();
+}
+
+ScopedPreferencesFolder::~ScopedPreferencesFolder()
+{
+	setenv("HCO_PREFERENCES_PATH", preferences_folder().c_str(), 1);
+	os_reset_preferences();
+}
+
 std::string make_temp_folder(const std::string& name)
 {
 	if (root_folder().empty()) {

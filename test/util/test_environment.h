@@ -35,6 +35,17 @@ class ScopedWorkingDirectory {
 	std::string m_folder;
 };
 
+// Points the engine's preferences folder (HCO_PREFERENCES_PATH) at another folder for the lifetime
+// of the object, for tests that must see every file written beside it; preferences_folder() keeps
+// naming the process's own.
+class ScopedPreferencesFolder {
+  public:
+	explicit ScopedPreferencesFolder(const std::string& native_folder);
+	~ScopedPreferencesFolder();
+	ScopedPreferencesFolder(const ScopedPreferencesFolder&) = delete;
+	ScopedPreferencesFolder& operator=(const ScopedPreferencesFolder&) = delete;
+};
+
 // Opens a fresh debug log in the preferences folder, closing and forgetting any earlier one;
 // the destructor closes it again.
 class ScopedLog {
