@@ -1,6 +1,7 @@
 #include "bmpman/bmpman.h"
 
 #include "cfile/cfile.h"
+#include "osapi/dialogs.h"
 
 #include <cstring>
 #include <strings.h>
@@ -13,6 +14,26 @@ const char* IMAGE_EXTENSIONS[] = {".dds", ".png", ".tga", ".jpg", ".pcx"};
 const char* ANIMATION_EXTENSIONS[] = {".ani", ".eff", ".png", ".dds", ".tga", ".jpg", ".pcx"};
 
 ZRK_vector<ZRK_string> Loaded_names;
+// One per loaded name; a deque keeps the records in place as more are added.
+ZRK_deque<bitmap_slot> Slots;
+
+int type_of_extension(const char* extension)
+{
+	if (strcasecmp(extension, ".pcx") == 0) {
+		return BM_TYPE_PCX;
+	}
+	if (strcasecmp(extension, ".png") == 0) {
+		return BM_TYPE_PNG;
+	}
+	if (strcasecmp(extension, ".ani") == 0) {
+		return BM_TYPE_ANI;
+	}
+	if (strcasecmp(extension, ".eff") == 0) {
+		return BM_TYPE_EFF;
+	}
+	// The other image readers come with the bitmap manager; their kinds are not numbered yet.
+	return BM_TYPE_NONE;
+}
 
 ZRK_string without_extension(const char* name)
 {
@@ -45,7 +66,13 @@ int load_named(const char* name, int path_type, const char** extensions, int cou
 		return -1;
 	}
 	Loaded_names.push_back(base);
-	return static_cast<int>(Loaded_names.size() - 1);
+	bitmap_slot slot;
+	slot.handle = static_cast<int>(Loaded_names.size() - 1);
+	if (location.extension_index >= 0 && location.extension_index < count) {
+		slot.type = type_of_extension(extensions[location.extension_index]);
+	}
+	Slots.push_back(slot);
+	return slot.handle;
 }
 
 } // namespace
@@ -116,7 +143,17 @@ const char* bm_get_filename(int handle)
 	return Loaded_names[static_cast<size_t>(handle)].c_str();
 }
 
+bitmap_slot* bm_get_slot(int handle)
+{
+	HCO_ASSERT_MSG(bm_is_valid(handle), "Invalid bitmap handle %d", handle);
+	if (!bm_is_valid(handle)) {
+		return nullptr;
+	}
+	return &Slots[static_cast<size_t>(handle)];
+}
+
 void bm_reset()
 {
 	Loaded_names.clear();
+	Slots.clear();
 }

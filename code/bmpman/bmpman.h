@@ -11,9 +11,32 @@ struct SDL_Surface;
 // Slots per block; a handle is block * BM_BLOCK_SIZE + slot.
 constexpr int BM_BLOCK_SIZE = 4096;
 
+// Image kinds as a slot records them (0: the slot is unused).
+constexpr int BM_TYPE_NONE = 0;
+// Palette images: whatever their depth, the renderers treat them as having no alpha channel.
+constexpr int BM_TYPE_PCX = 2;
+constexpr int BM_TYPE_PNG = 5;
+constexpr int BM_TYPE_ANI = 7;
+constexpr int BM_TYPE_EFF = 8;
+
+// The bitmap manager's record of one bitmap. Until images are read, width, height and depths stay
+// 0 (no alpha channel).
+struct bitmap_slot {
+	int handle = -1;
+	int type = BM_TYPE_NONE;
+	ushort width = 0;
+	ushort height = 0;
+	int bpp = 0;
+	// 32 when the image has an alpha channel.
+	int true_bpp = 0;
+};
+
 // The handle of the still image of that name (without extension) in the path type, or of any path
 // type; negative when no image file of that name exists.
 int bm_load(const char* name, int path_type);
+
+// The slot of a loaded bitmap; null (after an assertion) for a handle that names nothing.
+bitmap_slot* bm_get_slot(int handle);
 
 // The name the handle was loaded under; null for a handle that names nothing.
 const char* bm_get_filename(int handle);

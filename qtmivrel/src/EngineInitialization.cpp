@@ -5,7 +5,9 @@
 #include "globalincs/alphacolors.h"
 #include "globalincs/version.h"
 #include "graphics/2d.h"
+#include "graphics/graphics_options.h"
 #include "graphics/grstub.h"
+#include "graphics/shadows.h"
 #include "iff_defs/iff_defs.h"
 #include "io/key.h"
 #include "io/mouse.h"
@@ -67,6 +69,10 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	gr_screen = screen();
 	gr_screen.mode = GraphicsAPI::Stub;
 	gr_stub_install();
+	// With the renderer up: the settings screens offer only what it can do, and "-fsr" becomes a
+	// value it offers.
+	shadow_options_check_capabilities();
+	gr_apply_fsr_command_line();
 
 	// The editor has no SDL main window, so no key or mouse event reaches these; it takes its
 	// input through its own widgets.
