@@ -1,5 +1,6 @@
 #include "EngineInitialization.h"
 
+#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/alphacolors.h"
@@ -67,6 +68,8 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	gr_screen = screen();
 	gr_screen.mode = GraphicsAPI::Stub;
 	gr_stub_install();
+	// Every slot of the bitmap manager gets its renderer record, so the renderer comes first.
+	bm_init();
 
 	// The editor has no SDL main window, so no key or mouse event reaches these; it takes its
 	// input through its own widgets.
@@ -121,6 +124,7 @@ void shutdownEngine()
 	Hooks_enabled = false;
 	mouse_close();
 	key_close();
+	bm_close();
 	// Settings store, debug log, viewports, space mouse, HID layer and SDL, in that order.
 	os_platform_shutdown();
 	// The log is closed already; this only resets its state.

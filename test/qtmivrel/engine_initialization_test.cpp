@@ -2,6 +2,7 @@
 
 #include "EngineInitialization.h"
 
+#include "bmpman/bmpman.h"
 #include "cmdline/cmdline_fixture.h"
 #include "graphics/2d.h"
 #include "util/recording_renderer.h"
@@ -17,6 +18,14 @@ using hco::mivrel::SubSystem;
 
 class EngineStartup : public test::CmdlineTest {
   protected:
+	// The start-up is not shut down again; what it started that a later start-up would refuse to
+	// start twice goes here.
+	void TearDown() override
+	{
+		bm_close();
+		CmdlineTest::TearDown();
+	}
+
 	std::vector<SubSystem> start(const std::string& game_folder)
 	{
 		std::vector<SubSystem> steps;
