@@ -57,6 +57,8 @@ bitmap_slot* caller_slot(int handle, const char* function)
 	}
 	HCO_ASSERT_MSG(entry->handle == handle, "Invalid bitmap handle number %d (expected %d) for %s passed to %s()\n",
 		entry->handle, handle, entry->filename, function);
+	// Only the report names the caller, and release builds have none.
+	(void)function;
 	if (entry->handle != handle) {
 		return nullptr;
 	}

@@ -66,4 +66,14 @@ TEST_F(EngineStartup, InstallsTheStubRenderer)
 	EXPECT_EQ(gr_screen.save_screen(), 1);
 }
 
+// Bitmaps can be loaded once the graphics step has run: the manager starts over the installed renderer.
+TEST_F(EngineStartup, StartsTheBitmapManager)
+{
+	test::ScopedLog log;
+	start(test::make_temp_folder("startup-bitmaps"));
+	EXPECT_TRUE(bm_inited);
+	EXPECT_EQ(bm_get_num_slots(), BM_BLOCK_SIZE);
+	EXPECT_EQ(bm_get_used_slots(), 0);
+}
+
 } // namespace
