@@ -139,7 +139,7 @@ int bm_get_next_handle(int n, int start_block)
 	}
 
 	for (size_t block = static_cast<size_t>(start_block);; ++block) {
-		if (block >= bm_blocks.size()) {
+		while (block >= bm_blocks.size()) {
 			bm_allocate_block();
 		}
 		int run = 0;
