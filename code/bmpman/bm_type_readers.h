@@ -5,7 +5,9 @@
 // manager's usual message for a failed read.
 //
 // Results follow the readers' convention: 0 on success, non-zero on failure; out pointers may be
-// null; file names carry their extension and are at most MAX_FILENAME_LEN - 1 characters.
+// null. File names are at most MAX_FILENAME_LEN - 1 characters and usually carry the extension (the
+// frame files of an EFF list come without one); a reader cuts the name at its first '.' and opens it
+// with its own extension.
 
 #include "cfile/cfile.h"
 #include "globalincs/types.h"
