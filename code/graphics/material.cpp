@@ -15,11 +15,7 @@ namespace {
 // A bitmap with its own alpha channel: 32 bits deep, and not a palette image.
 bool bitmap_has_alpha(int bitmap)
 {
-	if (bitmap < 0) {
-		return false;
-	}
-	const bitmap_slot* slot = bm_get_slot(bitmap);
-	return slot != nullptr && slot->true_bpp == 32 && slot->type != BM_TYPE_PCX;
+	return bitmap >= 0 && bm_has_alpha_channel(bitmap);
 }
 
 // Additive colours carry the alpha in their brightness; blended ones in their alpha.

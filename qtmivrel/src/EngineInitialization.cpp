@@ -1,5 +1,6 @@
 #include "EngineInitialization.h"
 
+#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/alphacolors.h"
@@ -69,6 +70,8 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	gr_screen = screen();
 	gr_screen.mode = GraphicsAPI::Stub;
 	gr_stub_install();
+	// Every slot of the bitmap manager gets its renderer record, so the renderer comes first.
+	bm_init();
 	// With the renderer up: the settings screens offer only what it can do, and "-fsr" becomes a
 	// value it offers.
 	shadow_options_check_capabilities();
@@ -127,6 +130,7 @@ void shutdownEngine()
 	Hooks_enabled = false;
 	mouse_close();
 	key_close();
+	bm_close();
 	// Settings store, debug log, viewports, space mouse, HID layer and SDL, in that order.
 	os_platform_shutdown();
 	// The log is closed already; this only resets its state.

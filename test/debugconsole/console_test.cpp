@@ -39,6 +39,8 @@ TEST(DebugConsoleCommands, TableIsSortedWithoutRegardToCase)
 		EXPECT_LT(strcasecmp(Dc_command_table[i - 1]->name, Dc_command_table[i]->name), 0)
 			<< Dc_command_table[i - 1]->name << " / " << Dc_command_table[i]->name;
 	}
+	EXPECT_EQ(dc_find_command("ZZ_TEST_BETA"), Dc_command_table[alpha + 1]);
+	EXPECT_EQ(dc_find_command("no such command"), nullptr);
 }
 
 TEST(DebugConsoleCommands, ANameTakenInAnyCaseIsRefused)
@@ -116,6 +118,82 @@ TEST(DebugConsoleReaders, EachReaderTakesOneWord)
 		EXPECT_EQ(e.found, "300");
 		EXPECT_EQ(e.expected, dc_value_kind::UnsignedByte);
 	}
+}
+
+TEST(DebugConsoleReaders, Integers)
+{
+	struct Case {
+		const char* text;
+		bool valid;
+		int value;
+	};
+	const Case cases[] = {
+		{"42", true, 42},
+		{"-0x1F", true, -31},
+		{"0b101", true, 5},
+		{"017", true, 17},
+		{"0o17", true, 15},
+		{"0", true, 0},
+		{"0x", true, 0},
+		{"+7", true, 7},
+		{"12abc", false, 0},
+		{"-", false, 0},
+		{"", false, 0},
+		{"0b102", false, 0},
+		{"2147483647", false, 0},
+		{"-2147483648", false, 0},
+		{"99999999999", false, 0},
+	};
+	for (const Case& c : cases) {
+		Cp = c.text;
+		int value = -1;
+		if (c.valid) {
+			EXPECT_NO_THROW(dc_read_int(&value)) << c.text;
+			EXPECT_EQ(value, c.value) << c.text;
+		} else {
+			try {
+				dc_read_int(&value);
+				ADD_FAILURE() << c.text << " gave " << value;
+			} catch (const errParse& e) {
+				EXPECT_EQ(e.expected, dc_value_kind::Integer) << c.text;
+				EXPECT_EQ(value, -1) << c.text;
+			}
+		}
+	}
+}
+
+TEST(DebugConsoleReaders, WordsAreTakenFromTheParsePosition)
+{
+	Cp = "  ram 64 more";
+	EXPECT_FALSE(dc_optional_string("flush"));
+	EXPECT_TRUE(dc_optional_string_either("rom", "ram"));
+	int value = 0;
+	dc_read_int(&value);
+	EXPECT_EQ(value, 64);
+	EXPECT_STREQ(Cp, " more");
+
+	Dc_output_lines.clear();
+	Dc_verbose = true;
+	Cp = "help";
+	EXPECT_TRUE(dc_optional_string("help"));
+	Dc_verbose = false;
+	ASSERT_FALSE(Dc_output_lines.empty());
+	EXPECT_EQ(Dc_output_lines.front(), "<debug> Found optional string [help]");
+}
+
+TEST(DebugConsoleOutput, LinesAreKeptUpToTheBufferSize)
+{
+	Dc_output_lines.clear();
+	dc_print("one\ntwo");
+	dc_print(" halves\n");
+	EXPECT_EQ(Dc_output_lines, (ZRK_deque<ZRK_string>{"one", "two halves", ""}));
+	for (int i = 0; i < 100; ++i) {
+		dc_print("%d\n", i);
+	}
+	EXPECT_EQ(Dc_output_lines.size(), static_cast<size_t>(Dc_buffer_rows));
+	EXPECT_EQ(Dc_output_lines.back(), "");
+	EXPECT_EQ(Dc_output_lines.front(), "21");
+	Dc_output_lines.clear();
 }
 
 } // namespace

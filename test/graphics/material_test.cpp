@@ -4,7 +4,7 @@
 #include "graphics/material.h"
 
 #include "bmpman/bmpman.h"
-#include "cfile/cfile_fixture.h"
+#include "bmpman/bmpman_fixture.h"
 #include "graphics/2d.h"
 #include "util/recording_renderer.h"
 
@@ -152,29 +152,21 @@ TEST(Materials, MapsAndShader)
 
 // Bitmaps of three kinds: one with its own alpha channel, one without, and a 32-bit palette image,
 // which counts as having none.
-class MaterialSetup : public test::CFileTest {
+class MaterialSetup : public test::BitmapTest {
   protected:
 	void SetUp() override
 	{
-		CFileTest::SetUp();
-		for (const char* name : {"alpha.png", "plain.tga", "palette.pcx"}) {
-			write_game(std::string("data/maps/") + name, "x");
-		}
-		ASSERT_EQ(init(), 0);
+		BitmapTest::SetUp();
+		write_game("data/maps/alpha.png", test::fake_image(4, 4, 32));
+		write_game("data/maps/plain.tga", test::fake_image(4, 4, 24));
+		write_game("data/maps/palette.pcx", test::fake_image(4, 4, 32));
+		start();
 		alpha = bm_load("alpha", CF_TYPE_ANY);
 		plain = bm_load("plain", CF_TYPE_ANY);
 		palette = bm_load("palette", CF_TYPE_ANY);
 		ASSERT_GE(alpha, 0);
 		ASSERT_GE(plain, 0);
 		ASSERT_GE(palette, 0);
-		bm_get_slot(alpha)->true_bpp = 32;
-		bm_get_slot(plain)->true_bpp = 24;
-		bm_get_slot(palette)->true_bpp = 32;
-	}
-	void TearDown() override
-	{
-		bm_reset();
-		CFileTest::TearDown();
 	}
 
 	int alpha = -1;
