@@ -69,6 +69,12 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	listener(SubSystem::Graphics);
 	gr_screen = screen();
 	gr_screen.mode = GraphicsAPI::Stub;
+	// Drawing goes to the screen, not into a render target.
+	gr_screen.current_render_target = -1;
+	gr_screen.envmap_render_target = -1;
+	gr_screen.irrmap_render_target = -1;
+	gr_screen.line_width = 1.0f;
+	gr_screen.aspect = 1.0f;
 	gr_stub_install();
 	// Every slot of the bitmap manager gets its renderer record, so the renderer comes first.
 	bm_init();

@@ -64,6 +64,10 @@ TEST_F(EngineStartup, InstallsTheStubRenderer)
 	EXPECT_NO_THROW(gr_debug_group_begin("Lua code"));
 	EXPECT_NO_THROW(gr_debug_group_end());
 	EXPECT_EQ(gr_screen.save_screen(), 1);
+	// Drawing goes to the screen: render-target bookkeeping and 2D scaling rely on -1 here.
+	EXPECT_EQ(gr_screen.current_render_target, -1);
+	EXPECT_EQ(gr_screen.envmap_render_target, -1);
+	EXPECT_EQ(gr_screen.irrmap_render_target, -1);
 }
 
 // Bitmaps can be loaded once the graphics step has run: the manager starts over the installed renderer.
