@@ -6,7 +6,7 @@
 #include "globalincs/types.h"
 #include "graphics/material.h"
 #include "graphics/shader_types.h"
-#include "graphics/util/UniformBufferManager.h"
+#include "graphics/util/uniform_block_type.h"
 #include "math/vecmat.h"
 #include "osapi/osapi.h"
 #include "utils/id.h"
