@@ -120,3 +120,9 @@ void bm_reset()
 {
 	Loaded_names.clear();
 }
+
+size_t bm_locked_memory_total()
+{
+	// No pixels are read yet, so nothing is ever locked.
+	return 0;
+}

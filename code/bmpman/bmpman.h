@@ -41,3 +41,6 @@ SDL_Surface* bm_to_sdl_surface(int handle);
 // Gives up one use of the bitmap; false for a handle that names nothing. With no pixels held
 // nothing is freed, and the handle stays valid.
 bool bm_release(int handle);
+
+// Bytes of pixel memory held by locked bitmaps (the memory statistics show it).
+size_t bm_locked_memory_total();

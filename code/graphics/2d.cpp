@@ -31,6 +31,7 @@ void gr_flip()
 	executor::OnFrameExecutor->process();
 	// Motion is measured per frame.
 	mouse_reset_deltas();
+	gr_reset_uniform_buffers();
 }
 
 const char* gr_capability_name(gr_capability capability)

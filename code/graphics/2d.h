@@ -25,8 +25,43 @@ struct vertex_buffer;
 
 // Renderer vocabulary defined with the code that fills it.
 class vertex_layout;
-struct gr_debug_stats;
-struct gr_memory_stats;
+
+// Filled by gr_get_memory_stats: the GPU heaps, locked bitmaps and what the renderer reports.
+struct gr_memory_stats {
+	bool heaps_valid = false;
+	size_t vertex_heap_used = 0;
+	size_t vertex_heap_size = 0;
+	size_t index_heap_used = 0;
+	size_t index_heap_size = 0;
+	bool bitmaps_valid = false;
+	size_t bitmaps_locked_bytes = 0;
+	// The renderer's totals.
+	bool gpu_valid = false;
+	size_t gpu_texture_bytes = 0;
+	size_t gpu_geometry_bytes = 0;
+	size_t gpu_render_target_bytes = 0;
+};
+
+// Filled by gr_get_debug_stats: the uniform ring's sizes, then the renderer's counters of the
+// running frame.
+struct gr_debug_stats {
+	bool uniform_valid = false;
+	size_t uniform_segment_size = 0;
+	size_t uniform_total_size = 0;
+	bool renderer_valid = false;
+	size_t draws = 0;
+	size_t indexed_draws = 0;
+	size_t vertices = 0;
+	size_t indices = 0;
+	size_t material_applications = 0;
+	size_t material_failures = 0;
+	size_t draws_without_pipeline = 0;
+	size_t draws_with_invalid_shader = 0;
+	size_t texture_uploads = 0;
+	size_t descriptor_sets = 0;
+	size_t descriptor_writes = 0;
+	size_t pipelines = 0;
+};
 
 // The installed renderer; None until one is chosen.
 enum class GraphicsAPI : ubyte { None = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
@@ -615,5 +650,50 @@ extern pixel_format Gr_alpha_texture_format;
 void gr_set_pixel_formats(int bpp);
 
 // Ends a frame. Deferred work posted to the frame executor runs here first, once per frame; the
-// mouse motion deltas start again from zero.
+// mouse motion deltas start again from zero and the uniform buffers move on to the next frame's
+// segment.
 void gr_flip();
+
+// ---------------------------------------------------------------------------------------------
+// GPU heaps, uniform buffers and renderer statistics
+
+namespace graphics {
+namespace util {
+class GPUMemoryHeap;
+class UniformBuffer;
+class UniformBufferManager;
+} // namespace util
+} // namespace graphics
+
+// The two heaps that hold every model's geometry, one GPU buffer each.
+enum class GpuHeap : int { ModelVertex = 0, ModelIndex = 1, NUM_VALUES = 2 };
+
+// Both heaps, replacing any earlier ones; none with the stub renderer.
+void gr_create_gpu_heaps();
+// Deletes the heaps' buffers and copies; harmless when there are none.
+void gr_destroy_gpu_heaps();
+// The heap of that kind; null when the heaps do not exist or for NUM_VALUES (an assertion).
+graphics::util::GPUMemoryHeap* gr_get_gpu_heap(GpuHeap heap_type);
+// Places size bytes of data in the heap: their offset and the heap's buffer come back. Without
+// heaps (the stub renderer) the offset is 0 and the buffer invalid.
+void gr_heap_allocate(GpuHeap heap_type, size_t size, const void* data, size_t& offset_out,
+	gr_buffer_handle& handle_out);
+// Frees the range that starts at the offset; any other offset is an assertion.
+void gr_heap_deallocate(GpuHeap heap_type, size_t offset);
+
+// The uniform buffer manager of a real renderer (none with the stub), replacing any earlier one.
+void gr_init_uniform_buffer_manager();
+void gr_shutdown_uniform_buffer_manager();
+// A slice of the current frame's uniform memory; an empty slice while there is no manager.
+graphics::util::UniformBuffer gr_get_uniform_buffer(
+	uniform_block_type type, size_t num_elements, size_t element_size_override = 0);
+// The manager's end of frame (gr_flip).
+void gr_reset_uniform_buffers();
+// The manager; null with the stub renderer or before a renderer starts.
+graphics::util::UniformBufferManager* gr_get_uniform_buffer_manager();
+
+// Whether gr_get_debug_stats collects anything (the debug overlay's renderer statistics); off at start.
+extern bool Gr_renderer_stats_enabled;
+
+void gr_get_memory_stats(gr_memory_stats& stats);
+void gr_get_debug_stats(gr_debug_stats& stats);
