@@ -649,9 +649,9 @@ extern pixel_format Gr_alpha_texture_format;
 // it alone), then the two texture formats.
 void gr_set_pixel_formats(int bpp);
 
-// Ends a frame. Deferred work posted to the frame executor runs here first, once per frame; the
-// mouse motion deltas start again from zero and the uniform buffers move on to the next frame's
-// segment.
+// Ends a frame. Deferred work posted to the frame executor runs here first, once per frame; then
+// the matrix uniforms are marked stale, the mouse motion deltas start again from zero and the
+// uniform buffers move on to the next frame's segment.
 void gr_flip();
 
 // ---------------------------------------------------------------------------------------------

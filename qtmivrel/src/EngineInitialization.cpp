@@ -6,6 +6,7 @@
 #include "globalincs/version.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
+#include "graphics/matrix.h"
 #include "iff_defs/iff_defs.h"
 #include "io/key.h"
 #include "io/mouse.h"
@@ -67,6 +68,7 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	gr_screen = screen();
 	gr_screen.mode = GraphicsAPI::Stub;
 	gr_stub_install();
+	gr_matrix_init();
 
 	// The editor has no SDL main window, so no key or mouse event reaches these; it takes its
 	// input through its own widgets.

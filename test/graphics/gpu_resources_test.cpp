@@ -2,6 +2,7 @@
 // exist only with a real renderer, and the memory and debug statistics built on them.
 
 #include "graphics/2d.h"
+#include "graphics/matrix.h"
 #include "graphics/util/GPUMemoryHeap.h"
 #include "graphics/util/UniformBufferManager.h"
 
@@ -169,6 +170,15 @@ TEST_F(GpuResources, UniformManagerLifecycle)
 	gr_shutdown_uniform_buffer_manager();
 	EXPECT_EQ(gr_get_uniform_buffer_manager(), nullptr);
 	EXPECT_TRUE(renderer->buffer(buffer).deleted);
+}
+
+TEST_F(GpuResources, FrameEndMovesTheRingAndStalesTheMatrices)
+{
+	gr_init_uniform_buffer_manager();
+	matrix_uniforms_up_to_date = true;
+	gr_flip();
+	EXPECT_EQ(gr_get_uniform_buffer_manager()->segmentIndex(), 1u);
+	EXPECT_FALSE(matrix_uniforms_up_to_date);
 }
 
 TEST_F(GpuResources, DebugStatsOnlyWhenSwitchedOn)
