@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 struct json_t;
 
@@ -23,8 +25,113 @@ struct bitmap_slot;
 struct indexed_vertex_source;
 struct vertex_buffer;
 
-// Renderer vocabulary defined with the code that fills it.
-class vertex_layout;
+struct vertex;
+
+// The kinds of vertex component a layout can hold; each is also the component's bit in the layout's
+// mask. Both renderers bind each kind to the shader input named beside it.
+namespace vertex_format {
+enum : int {
+	POSITION4 = 0,      // 4 floats, "vertPosition"
+	POSITION3 = 1,      // 3 floats, "vertPosition"
+	SCREEN_POS = 2,     // 2 floats, "vertPosition"
+	COLOR3 = 3,         // 3 unsigned bytes, normalised, "vertColor"
+	COLOR4 = 4,         // 4 unsigned bytes, normalised, "vertColor"
+	COLOR4F = 5,        // 4 floats, "vertColor"
+	TEX_COORD2 = 6,     // 2 floats, "vertTexCoord"
+	TEX_COORD4 = 7,     // 4 floats, "vertTexCoord"
+	NORMAL = 8,         // 3 floats, "vertNormal"
+	TANGENT = 9,        // 4 floats, w = handedness, "vertTangent"
+	MODEL_ID = 10,      // 1 float, "vertModelID"
+	RADIUS = 11,        // 1 float, "vertRadius"
+	UVEC = 12,          // 3 floats, a particle's up vector, "vertUvec"
+	MATRIX4 = 13,       // 16 floats as four rows of 4, "vertModelMatrix"
+	MOTION_VECTOR = 14, // 4 floats, "vertMotion"
+	NUM_KINDS = 15
+};
+} // namespace vertex_format
+
+struct vertex_component {
+	int format = 0;
+	// Bytes from one vertex to the next, and of this component inside a vertex.
+	size_t stride = 0;
+	size_t offset = 0;
+	// 0 = per vertex.
+	size_t divisor = 0;
+	size_t buffer_number = 0;
+};
+
+// How the vertices of a buffer are laid out: which components, where and with what stride. Every
+// draw operation takes one; the back ends cache their per-layout objects by its hash.
+class vertex_layout {
+  public:
+	// The first definition of a kind wins; all components share one stride.
+	void add_vertex_component(int format, size_t stride, size_t offset);
+
+	size_t get_num_vertex_components() const { return m_components.size(); }
+	const vertex_component* get_vertex_component(size_t index) const { return &m_components[index]; }
+	bool resident_vertex_format(int format) const;
+	uint32_t get_component_mask() const { return m_component_mask; }
+	// The stride of a buffer's vertices; 0 for a buffer no component uses.
+	size_t get_vertex_stride(size_t buffer_number = 0) const;
+
+	size_t hash() const;
+	// Divisors and buffer numbers do not take part.
+	bool operator==(const vertex_layout& other) const;
+	bool operator!=(const vertex_layout& other) const { return !(*this == other); }
+
+  private:
+	ZRK_vector<vertex_component> m_components;
+	uint32_t m_component_mask = 0;
+	ZRK_unordered_map<size_t, size_t> m_vertex_stride;
+};
+
+namespace std {
+template <>
+struct hash<vertex_layout> {
+	size_t operator()(const vertex_layout& layout) const { return layout.hash(); }
+};
+} // namespace std
+
+// A tangent and the sign of the bitangent (+1 or -1).
+struct tangent_frame {
+	vec3d tangent;
+	float handedness = 1.0f;
+};
+
+// The triangle soup that model loading builds from a model's polygons, three vertices a triangle,
+// before its vertex and index buffers are made. The arrays hold `capacity` entries; tangents exist
+// only while normal maps are in use.
+struct poly_vertex_list {
+	poly_vertex_list() = default;
+	poly_vertex_list(const poly_vertex_list& other);
+	poly_vertex_list& operator=(const poly_vertex_list& other);
+	~poly_vertex_list();
+
+	int vertex_count = 0;
+	vertex* vertices = nullptr;
+	vec3d* normals = nullptr;
+	tangent_frame* tangents = nullptr;
+	int* submodel_numbers = nullptr;
+	unsigned int* sorted_indices = nullptr;
+	int capacity = 0;
+
+	// Room for size vertices. A larger size replaces the arrays and empties the list; a size that
+	// fits changes nothing.
+	void allocate(int size);
+	// A tangent frame per vertex from each triangle's positions and texture coordinates.
+	void calculate_tangents();
+	// Folds equal vertices together, keeping the first of each in its place, and appends the kept
+	// vertices' indices from before the folding to vertex_list.
+	void make_index_buffer(ZRK_vector<int>& vertex_list);
+	// The index of the first vertex of this (sorted) list equal to vertex i of other; -1 when none.
+	int find_index(const poly_vertex_list& other, int i) const;
+	// The index of the first vertex equal to vertex i; -1 when none.
+	int find_first_vertex(int i) const;
+
+  private:
+	void release();
+	void sort_indices();
+};
 
 // Filled by gr_get_memory_stats: the GPU heaps, locked bitmaps and what the renderer reports.
 struct gr_memory_stats {
