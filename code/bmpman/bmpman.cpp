@@ -472,3 +472,9 @@ int bm_get_used_slots()
 	});
 	return used;
 }
+
+size_t bm_locked_memory_total()
+{
+	// Pixel memory is charged when a lock reads it and uncharged when it is freed.
+	return bm_ram_used;
+}

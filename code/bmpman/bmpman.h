@@ -318,3 +318,6 @@ void bm_lookup_cache_clear();
 
 // Logs every used slot and the memory total under "BMP DEBUG".
 void bm_print_bitmaps();
+
+// Bytes of pixel memory read by locks and not yet freed (the memory statistics show it).
+size_t bm_locked_memory_total();

@@ -8,6 +8,7 @@
 #include "graphics/2d.h"
 #include "graphics/graphics_options.h"
 #include "graphics/grstub.h"
+#include "graphics/matrix.h"
 #include "graphics/shadows.h"
 #include "iff_defs/iff_defs.h"
 #include "io/key.h"
@@ -76,6 +77,7 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	gr_screen.line_width = 1.0f;
 	gr_screen.aspect = 1.0f;
 	gr_stub_install();
+	gr_matrix_init();
 	// Every slot of the bitmap manager gets its renderer record, so the renderer comes first.
 	bm_init();
 	// With the renderer up: the settings screens offer only what it can do, and "-fsr" becomes a
