@@ -346,6 +346,8 @@ int dds_read_header(const char* filename, CFILE* file, int* width, int* height, 
 	int code = DDS_UNCOMPRESSED;
 	bool decompress = false;
 	int result = read_file_header(file, file_header);
+	// The data as stored, before decompression drops levels from it: the pixel read holds all of it.
+	const uint64_t stored_size = data_size(file_header.header, false);
 	if (result == DDS_ERROR_NONE) {
 		result = classify(file_header, code, decompress);
 	}
@@ -359,7 +361,7 @@ int dds_read_header(const char* filename, CFILE* file, int* width, int* height, 
 	const DDS_HEADER& h = file_header.header;
 	const uint64_t d_size = data_size(h, decompress);
 	HCO_ASSERT_MSG(d_size > 0, "ERROR: DDS size computed to 0!!");
-	if (d_size > MAX_DDS_DATA_SIZE || h.dwWidth > INT_MAX || h.dwHeight > INT_MAX || h.dwMipMapCount > INT_MAX) {
+	if (d_size > MAX_DDS_DATA_SIZE || stored_size > MAX_DDS_DATA_SIZE || h.dwWidth > INT_MAX || h.dwHeight > INT_MAX || h.dwMipMapCount > INT_MAX) {
 		return DDS_ERROR_BAD_FORMAT;
 	}
 

@@ -182,6 +182,9 @@ TEST_F(DdsTest, HeaderClassificationAndSize)
 		{"neither fourcc nor rgb", rgb_spec(4, 4, 32, 0), true, true, DDS_ERROR_BAD_FORMAT, 0, 0, 0, 0, 0, 0},
 		// Sizes beyond what any file holds are refused before anything is sized from them.
 		{"size beyond 2 GiB", rgb_spec(65536, 65536, 32), true, true, DDS_ERROR_BAD_FORMAT, 0, 0, 0, 0, 0, 0},
+		// Decompression would deliver only the small levels, but the pixel read holds all of them.
+		{"stored levels beyond 2 GiB", spec_of(65536, 65536, 17, fourcc("DXT1")), false, true, DDS_ERROR_BAD_FORMAT, 0,
+			0, 0, 0, 0, 0},
 		{"level count beyond 2 GiB", spec_of(1, 1, 0xFFFFFFFF, fourcc("DXT1")), true, true, DDS_ERROR_BAD_FORMAT, 0, 0,
 			0, 0, 0, 0},
 	};
