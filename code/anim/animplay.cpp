@@ -1,10 +1,13 @@
 #include "anim/animplay.h"
 
-#include "anim/anim_bm.h"
+#include "anim/anim_draw.h"
+#include "bmpman/bmpman.h"
 #include "globalincs/memory.h"
 #include "graphics/2d.h"
+#include "graphics/material.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
+#include "render/3d.h"
 
 #include <algorithm>
 #include <climits>
@@ -582,8 +585,11 @@ int anim_show_next_frame(anim_instance* instance, float frametime)
 		saved.restore();
 		gr_reset_clip();
 	} else {
+		vertex position{};
+		g3_rotate_vertex(&position, instance->world_pos);
 		HCO_ASSERT(instance->radius != 0.0f);
-		g3_draw_world_bitmap(*instance->world_pos, instance->radius * 1.5f);
+		material mat;
+		g3_draw_facing_bitmap(&position, instance->radius * 1.5f, &mat);
 	}
 	return 0;
 }

@@ -1,7 +1,7 @@
 #include "anim/packunpack.h"
 
-#include "anim/anim_bm.h"
 #include "anim/animplay.h"
+#include "bmpman/bmpman.h"
 #include "osapi/dialogs.h"
 
 #include <cstring>

@@ -124,16 +124,16 @@ void add_voices(json_t* root)
 void add_displays(json_t* root)
 {
 	json_t* displays = json_array();
-	for (const gr_display_info& info : gr_display_list()) {
+	for (const display_info& info : gr_get_available_displays()) {
 		json_t* display = json_object();
 		json_object_set_new(display, "index", json_integer(info.index));
 		set_text(display, "name", info.name.c_str());
-		json_object_set_new(display, "x", json_integer(info.x));
-		json_object_set_new(display, "y", json_integer(info.y));
-		json_object_set_new(display, "width", json_integer(info.width));
-		json_object_set_new(display, "height", json_integer(info.height));
+		json_object_set_new(display, "x", json_integer(info.bounds.x));
+		json_object_set_new(display, "y", json_integer(info.bounds.y));
+		json_object_set_new(display, "width", json_integer(info.bounds.width));
+		json_object_set_new(display, "height", json_integer(info.bounds.height));
 		json_t* modes = json_array();
-		for (const gr_display_mode& mode : info.modes) {
+		for (const display_mode& mode : info.modes) {
 			json_array_append_new(
 				modes, json_pack("{s:i,s:i,s:i}", "x", mode.width, "y", mode.height, "bits", mode.bits));
 		}

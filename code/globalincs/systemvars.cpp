@@ -78,11 +78,7 @@ void detail_levels_reset()
 	Game_detail_level = 0;
 }
 
-namespace {
-
-// The option table gives one level per preset, "(lowest ... highest)"; a level the renderers do
-// not have leaves that preset's level as it was.
-void parse_preset_levels(int detail_levels::*field)
+void detail_parse_preset_levels(int detail_levels::*field)
 {
 	int levels[NUM_DEFAULT_DETAIL_LEVELS] = {};
 	const int count = stuff_int_list(levels, NUM_DEFAULT_DETAIL_LEVELS);
@@ -94,6 +90,8 @@ void parse_preset_levels(int detail_levels::*field)
 		Detail_defaults[preset].*field = levels[preset];
 	}
 }
+
+namespace {
 
 std::shared_ptr<const options::Option<int>> detail_option(const char* key, options::TextSource title,
 	options::TextSource description, int detail_levels::*field, int importance)
@@ -109,7 +107,7 @@ std::shared_ptr<const options::Option<int>> detail_option(const char* key, optio
 			Detail.*field = options::value_within<int>(key, value, 0, MAX_DETAIL_VALUE, Detail.*field);
 			return true;
 		})
-		.parser([field] { parse_preset_levels(field); })
+		.parser([field] { detail_parse_preset_levels(field); })
 		.finish();
 }
 

@@ -39,6 +39,10 @@ void detail_level_set(int preset);
 void detail_level_set_value(int preset, int field, int value);
 // Detail and the presets as at program start.
 void detail_levels_reset();
+// The option table's levels of one field for the presets, "(lowest ... highest)", read at the
+// parse cursor; a level outside 0..MAX_DETAIL_VALUE is a table warning and leaves that preset's
+// level as it was.
+void detail_parse_preset_levels(int detail_levels::*field);
 
 // Switches for speed testing, one bit each; all set at start.
 constexpr int DETAIL_FLAG_STARS = 1 << 0;

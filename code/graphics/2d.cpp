@@ -2,6 +2,7 @@
 
 #include "cmdline/cmdline.h"
 #include "executor/Executor.h"
+#include "graphics/matrix.h"
 #include "io/mouse.h"
 #include "globalincs/systemvars.h"
 #include "libs/jansson.h"
@@ -29,8 +30,11 @@ bool Screen_active = true;
 void gr_flip()
 {
 	executor::OnFrameExecutor->process();
+	// The next frame uploads its matrices afresh, into the next uniform segment.
+	gr_mark_matrices_dirty();
 	// Motion is measured per frame.
 	mouse_reset_deltas();
+	gr_reset_uniform_buffers();
 }
 
 const char* gr_capability_name(gr_capability capability)

@@ -6,7 +6,7 @@
 #include "globalincs/types.h"
 #include "graphics/material.h"
 #include "graphics/shader_types.h"
-#include "graphics/util/UniformBufferManager.h"
+#include "graphics/util/uniform_block_type.h"
 #include "math/vecmat.h"
 #include "osapi/osapi.h"
 #include "utils/id.h"
@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 struct json_t;
 
@@ -23,10 +25,150 @@ struct bitmap_slot;
 struct indexed_vertex_source;
 struct vertex_buffer;
 
-// Renderer vocabulary defined with the code that fills it.
-class vertex_layout;
-struct gr_debug_stats;
-struct gr_memory_stats;
+struct vertex;
+
+// The kinds of vertex component a layout can hold; each is also the component's bit in the layout's
+// mask. Both renderers bind each kind to the shader input named beside it.
+namespace vertex_format {
+enum : int {
+	POSITION4 = 0,      // 4 floats, "vertPosition"
+	POSITION3 = 1,      // 3 floats, "vertPosition"
+	SCREEN_POS = 2,     // 2 floats, "vertPosition"
+	COLOR3 = 3,         // 3 unsigned bytes, normalised, "vertColor"
+	COLOR4 = 4,         // 4 unsigned bytes, normalised, "vertColor"
+	COLOR4F = 5,        // 4 floats, "vertColor"
+	TEX_COORD2 = 6,     // 2 floats, "vertTexCoord"
+	TEX_COORD4 = 7,     // 4 floats, "vertTexCoord"
+	NORMAL = 8,         // 3 floats, "vertNormal"
+	TANGENT = 9,        // 4 floats, w = handedness, "vertTangent"
+	MODEL_ID = 10,      // 1 float, "vertModelID"
+	RADIUS = 11,        // 1 float, "vertRadius"
+	UVEC = 12,          // 3 floats, a particle's up vector, "vertUvec"
+	MATRIX4 = 13,       // 16 floats as four rows of 4, "vertModelMatrix"
+	MOTION_VECTOR = 14, // 4 floats, "vertMotion"
+	NUM_KINDS = 15
+};
+} // namespace vertex_format
+
+struct vertex_component {
+	int format = 0;
+	// Bytes from one vertex to the next, and of this component inside a vertex.
+	size_t stride = 0;
+	size_t offset = 0;
+	// 0 = per vertex.
+	size_t divisor = 0;
+	size_t buffer_number = 0;
+};
+
+// How the vertices of a buffer are laid out: which components, where and with what stride. Every
+// draw operation takes one; the back ends cache their per-layout objects by its hash.
+class vertex_layout {
+  public:
+	// The first definition of a kind wins; all components share one stride.
+	void add_vertex_component(int format, size_t stride, size_t offset);
+
+	size_t get_num_vertex_components() const { return m_components.size(); }
+	const vertex_component* get_vertex_component(size_t index) const { return &m_components[index]; }
+	bool resident_vertex_format(int format) const;
+	uint32_t get_component_mask() const { return m_component_mask; }
+	// The stride of a buffer's vertices; 0 for a buffer no component uses.
+	size_t get_vertex_stride(size_t buffer_number = 0) const;
+
+	size_t hash() const;
+	// Divisors and buffer numbers do not take part.
+	bool operator==(const vertex_layout& other) const;
+	bool operator!=(const vertex_layout& other) const { return !(*this == other); }
+
+  private:
+	ZRK_vector<vertex_component> m_components;
+	uint32_t m_component_mask = 0;
+	ZRK_unordered_map<size_t, size_t> m_vertex_stride;
+};
+
+namespace std {
+template <>
+struct hash<vertex_layout> {
+	size_t operator()(const vertex_layout& layout) const { return layout.hash(); }
+};
+} // namespace std
+
+// A tangent and the sign of the bitangent (+1 or -1).
+struct tangent_frame {
+	vec3d tangent;
+	float handedness = 1.0f;
+};
+
+// The triangle soup that model loading builds from a model's polygons, three vertices a triangle,
+// before its vertex and index buffers are made. The arrays hold `capacity` entries; tangents exist
+// only while normal maps are in use.
+struct poly_vertex_list {
+	poly_vertex_list() = default;
+	poly_vertex_list(const poly_vertex_list& other);
+	poly_vertex_list& operator=(const poly_vertex_list& other);
+	~poly_vertex_list();
+
+	int vertex_count = 0;
+	vertex* vertices = nullptr;
+	vec3d* normals = nullptr;
+	tangent_frame* tangents = nullptr;
+	int* submodel_numbers = nullptr;
+	unsigned int* sorted_indices = nullptr;
+	int capacity = 0;
+
+	// Room for size vertices. A larger size replaces the arrays and empties the list; a size that
+	// fits changes nothing.
+	void allocate(int size);
+	// A tangent frame per vertex from each triangle's positions and texture coordinates.
+	void calculate_tangents();
+	// Folds equal vertices together, keeping the first of each in its place, and appends the kept
+	// vertices' indices from before the folding to vertex_list.
+	void make_index_buffer(ZRK_vector<int>& vertex_list);
+	// The index of the first vertex of this (sorted) list equal to vertex i of other; -1 when none.
+	int find_index(const poly_vertex_list& other, int i) const;
+	// The index of the first vertex equal to vertex i; -1 when none.
+	int find_first_vertex(int i) const;
+
+  private:
+	void release();
+	void sort_indices();
+};
+
+// Filled by gr_get_memory_stats: the GPU heaps, locked bitmaps and what the renderer reports.
+struct gr_memory_stats {
+	bool heaps_valid = false;
+	size_t vertex_heap_used = 0;
+	size_t vertex_heap_size = 0;
+	size_t index_heap_used = 0;
+	size_t index_heap_size = 0;
+	bool bitmaps_valid = false;
+	size_t bitmaps_locked_bytes = 0;
+	// The renderer's totals.
+	bool gpu_valid = false;
+	size_t gpu_texture_bytes = 0;
+	size_t gpu_geometry_bytes = 0;
+	size_t gpu_render_target_bytes = 0;
+};
+
+// Filled by gr_get_debug_stats: the uniform ring's sizes, then the renderer's counters of the
+// running frame.
+struct gr_debug_stats {
+	bool uniform_valid = false;
+	size_t uniform_segment_size = 0;
+	size_t uniform_total_size = 0;
+	bool renderer_valid = false;
+	size_t draws = 0;
+	size_t indexed_draws = 0;
+	size_t vertices = 0;
+	size_t indices = 0;
+	size_t material_applications = 0;
+	size_t material_failures = 0;
+	size_t draws_without_pipeline = 0;
+	size_t draws_with_invalid_shader = 0;
+	size_t texture_uploads = 0;
+	size_t descriptor_sets = 0;
+	size_t descriptor_writes = 0;
+	size_t pipelines = 0;
+};
 
 // The installed renderer; None until one is chosen.
 enum class GraphicsAPI : ubyte { None = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
@@ -614,6 +756,51 @@ extern pixel_format Gr_alpha_texture_format;
 // it alone), then the two texture formats.
 void gr_set_pixel_formats(int bpp);
 
-// Ends a frame. Deferred work posted to the frame executor runs here first, once per frame; the
-// mouse motion deltas start again from zero.
+// Ends a frame. Deferred work posted to the frame executor runs here first, once per frame; then
+// the matrix uniforms are marked stale, the mouse motion deltas start again from zero and the
+// uniform buffers move on to the next frame's segment.
 void gr_flip();
+
+// ---------------------------------------------------------------------------------------------
+// GPU heaps, uniform buffers and renderer statistics
+
+namespace graphics {
+namespace util {
+class GPUMemoryHeap;
+class UniformBuffer;
+class UniformBufferManager;
+} // namespace util
+} // namespace graphics
+
+// The two heaps that hold every model's geometry, one GPU buffer each.
+enum class GpuHeap : int { ModelVertex = 0, ModelIndex = 1, NUM_VALUES = 2 };
+
+// Both heaps, replacing any earlier ones; none with the stub renderer.
+void gr_create_gpu_heaps();
+// Deletes the heaps' buffers and copies; harmless when there are none.
+void gr_destroy_gpu_heaps();
+// The heap of that kind; null when the heaps do not exist or for NUM_VALUES (an assertion).
+graphics::util::GPUMemoryHeap* gr_get_gpu_heap(GpuHeap heap_type);
+// Places size bytes of data in the heap: their offset and the heap's buffer come back. Without
+// heaps (the stub renderer) the offset is 0 and the buffer invalid.
+void gr_heap_allocate(GpuHeap heap_type, size_t size, const void* data, size_t& offset_out,
+	gr_buffer_handle& handle_out);
+// Frees the range that starts at the offset; any other offset is an assertion.
+void gr_heap_deallocate(GpuHeap heap_type, size_t offset);
+
+// The uniform buffer manager of a real renderer (none with the stub), replacing any earlier one.
+void gr_init_uniform_buffer_manager();
+void gr_shutdown_uniform_buffer_manager();
+// A slice of the current frame's uniform memory; an empty slice while there is no manager.
+graphics::util::UniformBuffer gr_get_uniform_buffer(
+	uniform_block_type type, size_t num_elements, size_t element_size_override = 0);
+// The manager's end of frame (gr_flip).
+void gr_reset_uniform_buffers();
+// The manager; null with the stub renderer or before a renderer starts.
+graphics::util::UniformBufferManager* gr_get_uniform_buffer_manager();
+
+// Whether gr_get_debug_stats collects anything (the debug overlay's renderer statistics); off at start.
+extern bool Gr_renderer_stats_enabled;
+
+void gr_get_memory_stats(gr_memory_stats& stats);
+void gr_get_debug_stats(gr_debug_stats& stats);

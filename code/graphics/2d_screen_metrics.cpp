@@ -5,6 +5,7 @@
 
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
+#include "graphics/matrix.h"
 
 #include <algorithm>
 
@@ -231,6 +232,9 @@ void gr_set_screen_size(int w, int h)
 	s.saved_geometry.base_h = s.base_h;
 	s.saved_geometry.base_zoomed_w = s.base_zoomed_w;
 	s.saved_geometry.base_zoomed_h = s.base_zoomed_h;
+
+	// The viewport and the 2D projection follow the new size.
+	gr_set_2d_projection();
 }
 
 void gr_set_screen_scale(int w, int h, int zoom_w, int zoom_h, int max_w, int max_h, int center_w, int center_h,

@@ -2,25 +2,22 @@
 
 #include <SDL3/SDL.h>
 
-ZRK_vector<gr_display_info> gr_display_list()
+ZRK_vector<display_info> gr_get_available_displays()
 {
-	ZRK_vector<gr_display_info> displays;
+	ZRK_vector<display_info> displays;
 	if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
 		return displays;
 	}
 	int count = 0;
 	SDL_DisplayID* ids = SDL_GetDisplays(&count);
 	for (int i = 0; ids != nullptr && i < count; ++i) {
-		gr_display_info display;
+		display_info display;
 		display.index = i;
 		const char* name = SDL_GetDisplayName(ids[i]);
 		display.name = name != nullptr ? name : "";
 		SDL_Rect bounds{};
 		if (SDL_GetDisplayBounds(ids[i], &bounds)) {
-			display.x = bounds.x;
-			display.y = bounds.y;
-			display.width = bounds.w;
-			display.height = bounds.h;
+			display.bounds = {bounds.x, bounds.y, bounds.w, bounds.h};
 		}
 		int mode_count = 0;
 		SDL_DisplayMode** modes = SDL_GetFullscreenDisplayModes(ids[i], &mode_count);

@@ -1,6 +1,7 @@
 #include "graphics/openxr.h"
 
 vr_state_record vr_state;
+openxr_swapchain Openxr_swapchains[2];
 
 void vr_poll_events()
 {
@@ -13,4 +14,9 @@ void vr_poll_events()
 bool vr_output_running()
 {
 	return vr_state.active && vr_state.running;
+}
+
+bool openxr_is_active()
+{
+	return vr_output_running();
 }

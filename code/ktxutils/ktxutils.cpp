@@ -1,5 +1,6 @@
 #include "ktxutils/ktxutils.h"
 
+#include "bmpman/bmpman.h"
 #include "globalincs/memory.h"
 #include "osapi/outwnd.h"
 
@@ -13,13 +14,10 @@ const ubyte KTX_IDENTIFIER[12] = {0xAB, 0x4B, 0x54, 0x58, 0x20, 0x31, 0x31, 0xBB
 constexpr uint KTX_ENDIANNESS = 0x04030201;
 constexpr int KTX_HEADER_SIZE = 64;
 
-// The bitmap manager's ETC2 bitmap types, in the order of the formats 0x9274 to 0x9279.
-constexpr int BITMAP_TYPE_ETC2_RGB = 21;
-constexpr int BITMAP_TYPE_ETC2_SRGB = 22;
-constexpr int BITMAP_TYPE_ETC2_RGB_A1 = 23;
-constexpr int BITMAP_TYPE_ETC2_SRGB_A1 = 24;
-constexpr int BITMAP_TYPE_ETC2_RGBA = 25;
-constexpr int BITMAP_TYPE_ETC2_SRGBA = 26;
+constexpr int bitmap_type(BM_TYPE type)
+{
+	return static_cast<int>(type);
+}
 
 struct ktx_format {
 	uint gl_format;
@@ -30,12 +28,12 @@ struct ktx_format {
 };
 
 const ktx_format KTX_FORMATS[] = {
-	{KTX_GL_COMPRESSED_RGB8_ETC2, BITMAP_TYPE_ETC2_RGB, 8, 24, 100},
-	{KTX_GL_COMPRESSED_SRGB8_ETC2, BITMAP_TYPE_ETC2_SRGB, 8, 24, 102},
-	{KTX_GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, BITMAP_TYPE_ETC2_RGB_A1, 8, 24, 104},
-	{KTX_GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, BITMAP_TYPE_ETC2_SRGB_A1, 8, 24, 105},
-	{KTX_GL_COMPRESSED_RGBA8_ETC2_EAC, BITMAP_TYPE_ETC2_RGBA, 16, 32, 101},
-	{KTX_GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, BITMAP_TYPE_ETC2_SRGBA, 16, 32, 103},
+	{KTX_GL_COMPRESSED_RGB8_ETC2, bitmap_type(BM_TYPE::BM_TYPE_ETC2_RGB), 8, 24, 100},
+	{KTX_GL_COMPRESSED_SRGB8_ETC2, bitmap_type(BM_TYPE::BM_TYPE_ETC2_SRGB), 8, 24, 102},
+	{KTX_GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, bitmap_type(BM_TYPE::BM_TYPE_ETC2_RGB_A1), 8, 24, 104},
+	{KTX_GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, bitmap_type(BM_TYPE::BM_TYPE_ETC2_SRGB_A1), 8, 24, 105},
+	{KTX_GL_COMPRESSED_RGBA8_ETC2_EAC, bitmap_type(BM_TYPE::BM_TYPE_ETC2_RGBA), 16, 32, 101},
+	{KTX_GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, bitmap_type(BM_TYPE::BM_TYPE_ETC2_SRGBA), 16, 32, 103},
 };
 
 const ktx_format* find_format(uint gl_format)

@@ -1,6 +1,6 @@
 #pragma once
 // The full nebula: fog that limits how far things are seen. So far only the visibility factors that
-// the game settings table sets.
+// the game settings table sets and the mission's fog distances.
 
 // How far each kind of thing is seen in the nebula, as multiples of the nebula's visibility range.
 // The "scaled" factors grow with the object's size, the "const" ones do not.
@@ -20,3 +20,10 @@ struct neb2_visibility_factors {
 };
 
 extern neb2_visibility_factors Neb2_visibility_factors;
+
+// The mission's fog: the distance at which it starts ("+Fog Near Distance:") and how much of the
+// scene is still seen through 1000 m of it ("+Fog 1000m Visibility:"); the mission reader sets them.
+constexpr float NEB_FOG_NEAR_DEFAULT = 10.0f;
+constexpr float NEB_FOG_VISIBILITY_DEFAULT = 0.0046415888f;
+extern float Neb2_fog_near_distance;
+extern float Neb2_fog_visibility_1000m;

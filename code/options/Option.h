@@ -90,6 +90,10 @@ class OptionBase {
 	// In the current language.
 	ZRK_string getCategory() const;
 	int getImportance() const { return _importance; }
+	// A small number the settings screens may group options by; 2 unless the declaration sets it.
+	int getLevel() const { return _level; }
+	// A change is only stored and takes effect at the next start.
+	bool requiresRestart() const { return _requiresRestart; }
 	const std::pair<float, float>& getRange() const { return _range; }
 	const flagset<OptionFlags>& getFlags() const { return _flags; }
 
@@ -111,6 +115,8 @@ class OptionBase {
 	ZRK_string _description;
 	// Order within a category, higher first.
 	int _importance = 0;
+	int _level = 2;
+	bool _requiresRestart = false;
 	std::pair<float, float> _range{0.0f, 1.0f};
 	flagset<OptionFlags> _flags;
 
@@ -502,6 +508,19 @@ class OptionSetup {
 		return *this;
 	}
 
+	OptionSetup& level(int level)
+	{
+		m_prototype._level = level;
+		return *this;
+	}
+
+	// For a change listener that applies only the start-up value (bindToOnce sets it itself).
+	OptionSetup& markRequiresRestart()
+	{
+		m_prototype._requiresRestart = true;
+		return *this;
+	}
+
 	OptionSetup& flags(const flagset<OptionFlags>& flags)
 	{
 		m_prototype._flags = flags;
@@ -614,6 +633,7 @@ class OptionSetup {
 	// not take effect (the screens then ask for a restart).
 	OptionSetup& bindToOnce(T* variable)
 	{
+		m_prototype._requiresRestart = true;
 		m_prototype._changeListener = [variable](const T& value, bool initial) {
 			if (initial) {
 				*variable = value;

@@ -111,6 +111,17 @@ void OptionRegistry::setOverride(const ZRK_string& key, json_t* value, const ZRK
 	m_pendingChanges.erase(key);
 }
 
+void OptionRegistry::replaceOverride(const ZRK_string& key, json_t* value, const ZRK_string& reason,
+	OverrideSource source)
+{
+	JsonPtr owned(value);
+	if (!owned) {
+		return;
+	}
+	m_overrides.erase(key);
+	setOverride(key, owned.release(), reason, source);
+}
+
 bool OptionRegistry::isOverridden(const ZRK_string& key) const
 {
 	return m_overrides.find(key) != m_overrides.end();

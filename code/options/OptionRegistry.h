@@ -56,6 +56,9 @@ class OptionRegistry {
 	// reference to the value. The first override of a key wins: a later value is released. Any
 	// pending change of the key is dropped. A null value is ignored.
 	void setOverride(const ZRK_string& key, json_t* value, const ZRK_string& reason, OverrideSource source);
+	// The same, replacing an earlier override of the key: for a module that resolves at start-up
+	// what a flag asked for into the value the option really takes.
+	void replaceOverride(const ZRK_string& key, json_t* value, const ZRK_string& reason, OverrideSource source);
 	bool isOverridden(const ZRK_string& key) const;
 	std::optional<OverrideSource> getOverrideSource(const ZRK_string& key) const;
 	std::optional<ZRK_string> getOverrideReason(const ZRK_string& key) const;

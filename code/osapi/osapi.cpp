@@ -101,6 +101,22 @@ void os_make_main_viewport(os::Viewport* viewport)
 	Main_sdl_window = viewport != nullptr ? viewport->sdlWindow() : nullptr;
 }
 
+os::ViewportState os::Viewport::currentState()
+{
+	SDL_Window* window = sdlWindow();
+	if (window == nullptr) {
+		return ViewportState::Windowed;
+	}
+	const Uint32 flags = SDL_GetWindowFlags(window);
+	if ((flags & SDL_WINDOW_FULLSCREEN) != 0) {
+		return ViewportState::Fullscreen;
+	}
+	if ((flags & SDL_WINDOW_BORDERLESS) != 0) {
+		return ViewportState::Borderless;
+	}
+	return ViewportState::Windowed;
+}
+
 os::Viewport* os_main_viewport()
 {
 	return Main_viewport;

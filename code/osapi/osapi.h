@@ -26,6 +26,9 @@ class Viewport {
 	// Shows the rendered frame.
 	virtual void present() = 0;
 	virtual void applyState(ViewportState state) = 0;
+	// The mode the window is in now. By default read from the SDL window: full screen of either
+	// kind, a borderless window, or a window (also without an SDL window).
+	virtual ViewportState currentState();
 	virtual int nativeHandle() { return 0; }
 	virtual void minimizeWindow() = 0;
 	virtual void showWindow() = 0;

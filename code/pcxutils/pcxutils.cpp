@@ -1,8 +1,8 @@
 #include "pcxutils/pcxutils.h"
 
+#include "bmpman/bmpman.h"
 #include "globalincs/memory.h"
 #include "osapi/dialogs.h"
-#include "pcxutils/pcx_bm.h"
 
 #include <cstring>
 

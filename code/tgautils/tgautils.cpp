@@ -1,8 +1,8 @@
 #include "tgautils/tgautils.h"
 
+#include "bmpman/bmpman.h"
 #include "globalincs/memory.h"
 #include "osapi/dialogs.h"
-#include "tgautils/tga_bm.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,11 +1,15 @@
 #include "EngineInitialization.h"
 
+#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/alphacolors.h"
 #include "globalincs/version.h"
 #include "graphics/2d.h"
+#include "graphics/graphics_options.h"
 #include "graphics/grstub.h"
+#include "graphics/matrix.h"
+#include "graphics/shadows.h"
 #include "iff_defs/iff_defs.h"
 #include "io/key.h"
 #include "io/mouse.h"
@@ -66,7 +70,20 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	listener(SubSystem::Graphics);
 	gr_screen = screen();
 	gr_screen.mode = GraphicsAPI::Stub;
+	// Drawing goes to the screen, not into a render target.
+	gr_screen.current_render_target = -1;
+	gr_screen.envmap_render_target = -1;
+	gr_screen.irrmap_render_target = -1;
+	gr_screen.line_width = 1.0f;
+	gr_screen.aspect = 1.0f;
 	gr_stub_install();
+	gr_matrix_init();
+	// Every slot of the bitmap manager gets its renderer record, so the renderer comes first.
+	bm_init();
+	// With the renderer up: the settings screens offer only what it can do, and "-fsr" becomes a
+	// value it offers.
+	shadow_options_check_capabilities();
+	gr_apply_fsr_command_line();
 
 	// The editor has no SDL main window, so no key or mouse event reaches these; it takes its
 	// input through its own widgets.
@@ -121,6 +138,7 @@ void shutdownEngine()
 	Hooks_enabled = false;
 	mouse_close();
 	key_close();
+	bm_close();
 	// Settings store, debug log, viewports, space mouse, HID layer and SDL, in that order.
 	os_platform_shutdown();
 	// The log is closed already; this only resets its state.

@@ -3,7 +3,7 @@
 
 #include "anim/animplay.h"
 
-#include "anim/anim_bm.h"
+#include "bmpman/bmpman.h"
 #include "util/image_files.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +337,9 @@ class AniPlayer : public AniTest {
 	void SetUp() override
 	{
 		AniTest::SetUp();
+		answer_reports();
+		// Frames are unpacked at 16 bits into the screen's 5-6-5 format, then made user bitmaps.
+		bm_reset();
 		anim_init();
 	}
 	void TearDown() override
@@ -344,7 +347,18 @@ class AniPlayer : public AniTest {
 		while (Anim_render_list.next != &Anim_render_list) {
 			anim_release_playing(Anim_render_list.next);
 		}
+		bm_close();
+		bm_select_screen_format();
 		AniTest::TearDown();
+	}
+
+	// An opaque palette colour as the player packs it.
+	static int screen16(ubyte r, ubyte g, ubyte b)
+	{
+		bm_select_screen_format();
+		const int pixel = bm_pack_pixel16(r, g, b, 1);
+		bm_select_texture_format();
+		return pixel;
 	}
 
 	// Takes a record from the free pool, fills it to play the whole animation once and links it
@@ -400,18 +414,25 @@ TEST_F(AniPlayer, PlaysToTheEndAndIsReleased)
 
 	anim_render_all(0, 0.1f);
 	EXPECT_EQ(inst->frame_num, 0);
-	EXPECT_NE(inst->bitmap_id, -1);
+	ASSERT_NE(inst->bitmap_id, -1);
 	EXPECT_EQ(gr_screen.current_bitmap, inst->bitmap_id);
-	EXPECT_EQ(inst->frame[0] | (inst->frame[1] << 8), bm_pack_pixel16(10, 245, 5, 1));
+	EXPECT_TRUE(bm_is_valid(inst->bitmap_id));
+	int w = 0, h = 0;
+	bm_get_info(inst->bitmap_id, &w, &h);
+	EXPECT_EQ(w, 2);
+	EXPECT_EQ(h, 2);
+	EXPECT_EQ(inst->frame[0] | (inst->frame[1] << 8), screen16(10, 245, 5));
 	anim_render_all(0, 0.1f);
 	EXPECT_EQ(inst->frame_num, 1);
-	EXPECT_EQ(inst->frame[0] | (inst->frame[1] << 8), bm_pack_pixel16(20, 235, 10, 1));
+	EXPECT_EQ(bm_get_used_slots(), 1) << "the previous frame's bitmap is released";
+	EXPECT_EQ(inst->frame[0] | (inst->frame[1] << 8), screen16(20, 235, 10));
 	anim_render_all(0, 0.1f);
 	EXPECT_EQ(inst->stop_now, 1);
 	EXPECT_EQ(playing(), 1);
 	anim_render_all(0, 0.1f);
 	EXPECT_EQ(playing(), 0) << "released on the call after its last frame";
 	EXPECT_EQ(a->instance_count, 0);
+	EXPECT_EQ(bm_get_used_slots(), 0);
 }
 
 TEST_F(AniPlayer, LoopingStartsOverAndOtherScreensWait)

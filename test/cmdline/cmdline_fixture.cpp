@@ -1,5 +1,6 @@
 #include "cmdline/cmdline_fixture.h"
 
+#include "options/Option.h"
 #include "osapi/osapi.h"
 #include "util/test_environment.h"
 
@@ -29,6 +30,7 @@ Arguments::Arguments(const std::vector<std::string>& arguments) : m_texts{"qtmiv
 
 void CmdlineTest::SetUp()
 {
+	m_listed_options = options::OptionRegistry::instance().getOptions();
 	cmdline_reset();
 	cmdline_reset_settings();
 	options::OptionRegistry::instance().reset();
@@ -39,6 +41,12 @@ void CmdlineTest::SetUp()
 
 void CmdlineTest::TearDown()
 {
+	auto& registry = options::OptionRegistry::instance();
+	for (const auto& option : m_listed_options) {
+		if (registry.findOption(option->getConfigKey()) == nullptr) {
+			registry.addOption(option);
+		}
+	}
 	SetUp();
 }
 

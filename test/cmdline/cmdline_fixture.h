@@ -56,6 +56,9 @@ class CmdlineTest : public ::testing::Test {
 
   private:
 	std::unique_ptr<Arguments> m_arguments;
+	// The engine's start-up withdraws the options of features the renderer lacks; the options
+	// listed when the test began are listed again when it ends.
+	options::OptionRegistry::OptionList m_listed_options;
 };
 
 } // namespace test

@@ -1,6 +1,7 @@
 // The editor's start-up runs the command line right after the OS layer and the timer.
 
 #include "EngineInitialization.h"
+#include "bmpman/bmpman.h"
 #include "cmdline/cmdline_fixture.h"
 #include "util/test_environment.h"
 
@@ -15,6 +16,14 @@ using hco::mivrel::SubSystem;
 
 class CmdlineStartup : public test::CmdlineTest {
   protected:
+	// The start-up is not shut down again; what it started that a later start-up would refuse to
+	// start twice goes here.
+	void TearDown() override
+	{
+		bm_close();
+		CmdlineTest::TearDown();
+	}
+
 	bool start(std::initializer_list<std::string> arguments)
 	{
 		steps.clear();

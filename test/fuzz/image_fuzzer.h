@@ -6,6 +6,7 @@
 #include "util/image_walk.h"
 
 #include "cfile/cfile.h"
+#include "graphics/2d.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,8 @@ inline int image_fuzzer_init(const char* name)
 	if (cfile_init((root + "game\\qtmivrel.exe").c_str()) != 0) {
 		abort();
 	}
+	// The 16-bit formats the palette and 16-bit readers pack into, as graphics start-up sets them.
+	gr_set_pixel_formats(16);
 	return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "cmdline/cmdline_fixture.h"
 #include "graphics/2d.h"
 #include "graphics/shadows.h"
+#include "graphics/vulkan/vulkan_settings.h"
 #include "options/Option.h"
 #include "util/recording_presenter.h"
 #include "util/recording_renderer.h"
@@ -42,6 +43,9 @@ class ShadowOptions : public test::OptionFixture {
 	test::ScopedValue<ShadowQuality> saved_quality{Shadow_quality, ShadowQuality::Disabled};
 	test::ScopedValue<ShadowRenderMethod> saved_method{Shadow_render_method, ShadowRenderMethod::ShadowMaps};
 	test::ScopedValue<RTShadowQuality> saved_rt_quality{Rt_shadow_quality, RTShadowQuality::Low};
+	test::ScopedValue<int> saved_lights{Max_rt_shadow_lights, 4};
+	test::ScopedValue<int> saved_local_lights{Max_rt_shadow_local_lights, 4};
+	test::ScopedValue<bool> saved_hardening{Shadow_contact_hardening, true};
 };
 
 TEST_F(ShadowOptions, StoredQualityReadsAndDescribesItself)
@@ -98,8 +102,16 @@ TEST_F(ShadowOptions, AnUnknownStoredQualityStaysOutOfTheSetting)
 
 TEST_F(ShadowOptions, RayTracedChoicesNeedACapableRenderer)
 {
+	const auto* lights = registry.findOption("Graphics.MaxRtShadowLights");
+	const auto* local_lights = registry.findOption("Graphics.MaxRtShadowLocalLights");
+	const auto* hardening = registry.findOption("Graphics.ShadowContactHardening");
 	EXPECT_EQ(valid_values(method), (Pairs{{"Shadow Maps", "0"}}));
 	EXPECT_EQ(valid_values(rt_quality), (Pairs{{"Low", "0"}}));
+	EXPECT_EQ(valid_values(lights), (Pairs{{"4", "4"}}));
+	EXPECT_EQ(valid_values(local_lights), (Pairs{{"4", "4"}}));
+	// Offered as off only, although its default is on.
+	EXPECT_EQ(valid_values(hardening), (Pairs{{"Off", "false"}}));
+	EXPECT_EQ(hardening->getCurrentValueDescription().serialized, "true");
 	EXPECT_EQ(valid_values(quality),
 		(Pairs{{"Disabled", "0"}, {"Low", "1"}, {"Medium", "2"}, {"High", "3"}, {"Ultra", "4"}}));
 
@@ -107,6 +119,94 @@ TEST_F(ShadowOptions, RayTracedChoicesNeedACapableRenderer)
 	renderer->capabilities.insert(gr_capability::CAPABILITY_RAYTRACED_SHADOWS);
 	EXPECT_EQ(valid_values(method), (Pairs{{"Shadow Maps", "0"}, {"Raytraced", "1"}}));
 	EXPECT_EQ(valid_values(rt_quality), (Pairs{{"Low", "0"}, {"High", "1"}}));
+	EXPECT_EQ(valid_values(lights).size(), 8u);
+	EXPECT_EQ(valid_values(local_lights),
+		(Pairs{{"4", "4"}, {"8", "8"}, {"16", "16"}, {"32", "32"}, {"64", "64"}}));
+	EXPECT_EQ(valid_values(hardening), (Pairs{{"Off", "false"}}));
+	renderer->capabilities.insert(gr_capability::CAPABILITY_SHADOW_CONTACT_HARDENING);
+	EXPECT_EQ(valid_values(hardening), (Pairs{{"On", "true"}, {"Off", "false"}}));
+}
+
+TEST_F(ShadowOptions, RayTracedSettingsChangeAtOnce)
+{
+	storeProfile("[Graphics]\nMaxRtShadowLights=6\nMaxRtShadowLocalLights=32\nRtShadowBiasMin=1.5\n"
+				 "RtShadowBiasMax=8.0\nShadowContactHardening=false\n");
+	test::ScopedValue<float> bias_min(Rt_shadow_bias_min, 0.5f);
+	test::ScopedValue<float> bias_max(Rt_shadow_bias_max, 4.0f);
+	for (const char* key : {"Graphics.MaxRtShadowLights", "Graphics.MaxRtShadowLocalLights", "Graphics.RtShadowBiasMin",
+			 "Graphics.RtShadowBiasMax", "Graphics.ShadowContactHardening"}) {
+		registry.findOption(key)->loadInitialValue();
+	}
+	EXPECT_EQ(Max_rt_shadow_lights, 6);
+	EXPECT_EQ(Max_rt_shadow_local_lights, 32);
+	EXPECT_EQ(Rt_shadow_bias_min, 1.5f);
+	EXPECT_EQ(Rt_shadow_bias_max, 8.0f);
+	EXPECT_FALSE(Shadow_contact_hardening);
+
+	registry.findOption("Graphics.MaxRtShadowLights")->setValueDescription({"", "2"});
+	registry.findOption("Graphics.RtShadowBiasMax")->setValueDescription({"", "12.0"});
+	EXPECT_TRUE(registry.persistChanges().empty());
+	EXPECT_EQ(Max_rt_shadow_lights, 2);
+	EXPECT_EQ(Rt_shadow_bias_max, 12.0f);
+
+	// The shaders size their light arrays by the count: a number outside 1..8 is not taken.
+	registry.findOption("Graphics.MaxRtShadowLights")->setValueDescription({"", "0"});
+	registry.persistChanges();
+	EXPECT_EQ(Max_rt_shadow_lights, 2);
+
+	const auto* bias = registry.findOption("Graphics.RtShadowBiasMin");
+	EXPECT_EQ(bias->getType(), options::OptionType::Range);
+	EXPECT_EQ(bias->getRange(), (std::pair<float, float>{0.0f, 4.0f}));
+	EXPECT_TRUE(quality->requiresRestart());
+	EXPECT_FALSE(method->requiresRestart());
+}
+
+TEST_F(ShadowOptions, WhatTheSettingsMeanForTheRenderers)
+{
+	const struct {
+		ShadowQuality quality;
+		int map_size;
+		int samples;
+	} cases[] = {
+		{ShadowQuality::Disabled, 512, 1},
+		{ShadowQuality::Low, 512, 1},
+		{ShadowQuality::Medium, 1024, 4},
+		{ShadowQuality::High, 2048, 8},
+		{ShadowQuality::Ultra, 4096, 16},
+		{static_cast<ShadowQuality>(9), 512, 1},
+	};
+	for (const auto& c : cases) {
+		Shadow_quality = c.quality;
+		EXPECT_EQ(shadows_get_map_size(), c.map_size) << static_cast<int>(c.quality);
+		EXPECT_EQ(shadows_get_rt_sample_count(), c.samples) << static_cast<int>(c.quality);
+	}
+
+	test::ScopedRecordingRenderer renderer;
+	test::ScopedValue<int> rtao(rtao_settings.sample_count, 0);
+	Shadow_quality = ShadowQuality::Disabled;
+	Shadow_render_method = ShadowRenderMethod::Raytraced;
+	Rt_shadow_quality = RTShadowQuality::High;
+	EXPECT_FALSE(shadows_rt_enabled());
+	EXPECT_FALSE(shadows_rt_local_lights_enabled());
+	EXPECT_FALSE(shadows_contact_hardening_enabled());
+
+	renderer->capabilities = {gr_capability::CAPABILITY_RAYTRACED_SHADOWS,
+		gr_capability::CAPABILITY_SHADOW_CONTACT_HARDENING};
+	EXPECT_TRUE(shadows_rt_enabled());
+	EXPECT_TRUE(shadows_rt_local_lights_enabled());
+	EXPECT_TRUE(shadows_contact_hardening_enabled());
+	// Shadows are off: no structures unless ray-traced ambient occlusion needs them.
+	EXPECT_FALSE(shadows_rt_structures_needed());
+	rtao_settings.sample_count = 2;
+	EXPECT_TRUE(shadows_rt_structures_needed());
+	rtao_settings.sample_count = 0;
+	Shadow_quality = ShadowQuality::Low;
+	EXPECT_TRUE(shadows_rt_structures_needed());
+	Shadow_render_method = ShadowRenderMethod::ShadowMaps;
+	EXPECT_FALSE(shadows_rt_structures_needed());
+	EXPECT_FALSE(shadows_rt_local_lights_enabled());
+	Shadow_contact_hardening = false;
+	EXPECT_FALSE(shadows_contact_hardening_enabled());
 }
 
 // The quality is taken at start-up only; the method and the ray-traced quality change at once.

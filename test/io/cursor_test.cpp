@@ -1,6 +1,6 @@
 // The cursor manager: the status stack with what each status does to the system cursor and to
-// relative mouse mode (never with -nograb), and cursors from bitmap files, which fail cleanly while
-// the bitmap manager reads no pixels.
+// relative mouse mode (never with -nograb), and cursors made from the frames of bitmap animations,
+// which fail cleanly when a frame has no pixels.
 
 #include "io/cursor.h"
 
@@ -10,6 +10,7 @@
 #include "graphics/2d.h"
 #include "io/input_fixture.h"
 #include "osapi/outwnd.h"
+#include "util/fake_image_readers.h"
 #include "util/recording_presenter.h"
 #include "util/scoped_value.h"
 #include "util/test_environment.h"
@@ -104,17 +105,26 @@ TEST_F(CursorStack, TheLastStatusStays)
 
 class CursorFiles : public test::CFileTest {
   protected:
+	void SetUp() override
+	{
+		CFileTest::SetUp();
+		bm_reset();
+	}
 	void TearDown() override
 	{
 		cursor_manager_shutdown();
-		bm_reset();
+		bm_close();
 		CFileTest::TearDown();
 	}
+
+	test::ScopedFakeImageReaders readers;
 };
 
 TEST_F(CursorFiles, FilesWithoutPixelsOrMissingFilesGiveNoCursor)
 {
-	write_game("data/interface/cursorweb.png", "not read");
+	// A still PNG is no animation; the frames of this ANI cannot be decoded.
+	write_game("data/interface/cursorweb.png", test::fake_image(16, 16, 32));
+	write_game("data/interface/broken.ani", test::fake_ani(16, 16, 2, 10, {}, "noopen"));
 	ASSERT_EQ(init(), 0);
 	cursor_manager_init();
 	test::ScopedLog log;
@@ -123,9 +133,13 @@ TEST_F(CursorFiles, FilesWithoutPixelsOrMissingFilesGiveNoCursor)
 
 	EXPECT_EQ(Cursor_manager->loadCursor("missing"), nullptr);
 	EXPECT_NE(log.contents().find("Failed to load cursor bitmap missing!\n"), std::string::npos);
-
 	EXPECT_EQ(Cursor_manager->loadCursor("cursorweb"), nullptr);
-	const int handle = bm_load_animation("cursorweb");
+	EXPECT_NE(log.contents().find("Failed to load cursor bitmap cursorweb!\n"), std::string::npos);
+
+	EXPECT_EQ(Cursor_manager->loadCursor("broken"), nullptr);
+	// The failed cursor gave its bitmap back; loading again takes the same slots.
+	EXPECT_EQ(bm_get_used_slots(), 0);
+	const int handle = bm_load_animation("broken");
 	ASSERT_GE(handle, 0);
 	EXPECT_NE(log.contents().find("Cursor bitmap " + std::to_string(handle) + " has no pixels for frame 0\n"),
 		std::string::npos);
@@ -139,6 +153,25 @@ TEST_F(CursorFiles, FilesWithoutPixelsOrMissingFilesGiveNoCursor)
 	EXPECT_NE(presenter->boxes[0].message.find(std::to_string(handle + 100) + " is no valid bitmap handle!"),
 		std::string::npos);
 	EXPECT_NE(presenter->boxes[1].message.find("Invalid cursor pointer passed!"), std::string::npos);
+}
+
+TEST_F(CursorFiles, AnimationFramesReachTheSystemCursorsAndTheBitmapGoesWithTheCursor)
+{
+	write_game("data/interface/pointer.ani", test::fake_ani(8, 8, 3, 10));
+	ASSERT_EQ(init(), 0);
+	cursor_manager_init();
+	test::ScopedLog log;
+	test::MainWindow window;
+	test::ScopedValue<GraphicsAPI> renderer(gr_screen.mode, GraphicsAPI::OpenGL);
+
+	// SDL's dummy video driver makes no cursors, so the first frame's surface is refused by SDL
+	// itself: its pixels were read.
+	EXPECT_EQ(Cursor_manager->loadCursor("pointer"), nullptr);
+	const std::string contents = log.contents();
+	EXPECT_NE(contents.find("Failed to create cursor from frame 0 of bitmap "), std::string::npos) << contents;
+	EXPECT_EQ(contents.find("has no pixels"), std::string::npos);
+	// The unmade cursor gave its load back: the animation is gone.
+	EXPECT_EQ(bm_get_used_slots(), 0);
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST_F(OptionPersistence, PersistChangesStoresAppliesAndReports)
 {
 	std::vector<bool> soft_particles_seen;
 	std::vector<int> loose_seen;
-	const auto soft_particles = keep(OptionSetup<bool>("Graphics.SoftParticles", "Soft Particles", "")
+	const auto soft_particles = keep(OptionSetup<bool>("Effects.SoftParticles", "Soft Particles", "")
 										 .changeListener([&](const bool& value, bool initial) {
 											 EXPECT_FALSE(initial);
 											 soft_particles_seen.push_back(value);
@@ -157,13 +157,13 @@ TEST_F(OptionPersistence, PersistChangesStoresAppliesAndReports)
 	EXPECT_EQ(loose_seen, std::vector<int>{4});
 	EXPECT_EQ(std::set<const options::OptionBase*>(heard.begin(), heard.end()),
 		(std::set<const options::OptionBase*>{soft_particles.get(), detail.get(), loose.get()}));
-	for (const char* key : {"Graphics.SoftParticles", "Test.Detail", "Loose", "Video.Unlisted"}) {
+	for (const char* key : {"Effects.SoftParticles", "Test.Detail", "Loose", "Video.Unlisted"}) {
 		EXPECT_FALSE(registry.hasPendingChange(key)) << key;
 	}
 
 	// A key without a section is applied but never written.
 	const std::string text = profileText();
-	EXPECT_TRUE(contains(text, "[Graphics]\n")) << text;
+	EXPECT_TRUE(contains(text, "[Effects]\n")) << text;
 	EXPECT_TRUE(contains(text, "SoftParticles=true\n")) << text;
 	EXPECT_TRUE(contains(text, "Detail=3\n")) << text;
 	EXPECT_TRUE(contains(text, "[Video]\nUnlisted=1\n")) << text;

@@ -3,7 +3,7 @@
 
 #include "pcxutils/pcxutils.h"
 
-#include "anim/anim_bm.h"
+#include "bmpman/bmpman.h"
 #include "util/image_files.h"
 
 #include <gtest/gtest.h>
@@ -145,14 +145,9 @@ TEST_F(PcxTest, PixelsAtEveryDepth)
 	EXPECT_EQ(indices16[7], 0);
 
 	// 16 bits through the texture format's packer: 1-5-5-5, alpha in bit 15, green is transparent.
-	const pixel_format saved[3] = {Gr_screen_format, Gr_texture_format, Gr_alpha_texture_format};
-	gr_set_pixel_formats(16);
 	bm_select_texture_format();
 	const auto packed = read("pixels", 6, 1, 2);
 	bm_select_screen_format();
-	Gr_screen_format = saved[0];
-	Gr_texture_format = saved[1];
-	Gr_alpha_texture_format = saved[2];
 	const auto at = [&](int i) { return packed[i * 2] | (packed[i * 2 + 1] << 8); };
 	EXPECT_EQ(at(0), 0x8000 | (1 << 10) | (2 << 5) | 3);
 	EXPECT_EQ(at(4), 0);

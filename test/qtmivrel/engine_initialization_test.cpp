@@ -2,6 +2,7 @@
 
 #include "EngineInitialization.h"
 
+#include "bmpman/bmpman.h"
 #include "cmdline/cmdline_fixture.h"
 #include "graphics/2d.h"
 #include "util/recording_renderer.h"
@@ -17,6 +18,14 @@ using hco::mivrel::SubSystem;
 
 class EngineStartup : public test::CmdlineTest {
   protected:
+	// The start-up is not shut down again; what it started that a later start-up would refuse to
+	// start twice goes here.
+	void TearDown() override
+	{
+		bm_close();
+		CmdlineTest::TearDown();
+	}
+
 	std::vector<SubSystem> start(const std::string& game_folder)
 	{
 		std::vector<SubSystem> steps;
@@ -55,6 +64,20 @@ TEST_F(EngineStartup, InstallsTheStubRenderer)
 	EXPECT_NO_THROW(gr_debug_group_begin("Lua code"));
 	EXPECT_NO_THROW(gr_debug_group_end());
 	EXPECT_EQ(gr_screen.save_screen(), 1);
+	// Drawing goes to the screen: render-target bookkeeping and 2D scaling rely on -1 here.
+	EXPECT_EQ(gr_screen.current_render_target, -1);
+	EXPECT_EQ(gr_screen.envmap_render_target, -1);
+	EXPECT_EQ(gr_screen.irrmap_render_target, -1);
+}
+
+// Bitmaps can be loaded once the graphics step has run: the manager starts over the installed renderer.
+TEST_F(EngineStartup, StartsTheBitmapManager)
+{
+	test::ScopedLog log;
+	start(test::make_temp_folder("startup-bitmaps"));
+	EXPECT_TRUE(bm_inited);
+	EXPECT_EQ(bm_get_num_slots(), BM_BLOCK_SIZE);
+	EXPECT_EQ(bm_get_used_slots(), 0);
 }
 
 } // namespace

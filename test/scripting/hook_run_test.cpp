@@ -10,6 +10,7 @@
 #include "scripting/api/LuaEventCallback.h"
 #include "scripting/global_hooks.h"
 #include "scripting/hook_api.h"
+#include "util/fake_image_readers.h"
 #include "util/recording_renderer.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ class HookRun : public test::ScriptTest {
 	void SetUp() override
 	{
 		ScriptTest::SetUp();
+		bm_reset();
 		m_hook_count = HookRegistry::instance().hooks().size();
 		m_last_id = HookRegistry::instance().lastId();
 	}
@@ -32,7 +34,7 @@ class HookRun : public test::ScriptTest {
 	{
 		m_hooks.clear();
 		HookRegistry::instance().truncate(m_hook_count, m_last_id);
-		bm_reset();
+		bm_close();
 		ScriptTest::TearDown();
 	}
 
@@ -242,7 +244,8 @@ TEST_F(HookRun, HookVariablesAreStacksByName)
 
 TEST_F(HookRun, CachedImagesAreFoundInAnyLetterCase)
 {
-	write_game("data/maps/hull.png", "not really an image");
+	test::ScopedFakeImageReaders readers;
+	write_game("data/maps/hull.png", test::fake_image(4, 4, 32));
 	start();
 	const int handle = Script_system.cacheImage("hull");
 	ASSERT_GE(handle, 0);
@@ -250,9 +253,11 @@ TEST_F(HookRun, CachedImagesAreFoundInAnyLetterCase)
 	// Cached: found without loading again (the bitmap manager has forgotten it).
 	EXPECT_EQ(Script_system.cacheImage("HULL"), handle);
 	EXPECT_LT(Script_system.cacheImage("missing"), 0);
-	// A name longer than the cache's field names no image; it must not end the program either.
+	// A name longer than the cache's field names no image; it must not end the program either: the
+	// bitmap manager only warns about it.
 	EXPECT_LT(Script_system.cacheImage(std::string(40, 'a').c_str()), 0);
-	EXPECT_TRUE(presenter->boxes.empty());
+	ASSERT_EQ(presenter->boxes.size(), 1u);
+	EXPECT_NE(presenter->boxes[0].message.find("is too long to support an extension!!"), std::string::npos);
 }
 
 TEST_F(HookRun, AnEventCallbackHandsTheObjectOverUnderItsOwnType)

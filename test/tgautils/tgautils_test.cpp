@@ -3,7 +3,7 @@
 
 #include "tgautils/tgautils.h"
 
-#include "anim/anim_bm.h"
+#include "bmpman/bmpman.h"
 #include "util/image_files.h"
 
 #include <gtest/gtest.h>
@@ -144,17 +144,12 @@ TEST_F(TgaTest, SixteenBitPixelsGoThroughThePacker)
 	add_map("sixteen.tga", tga_file(spec, pixels.str()));
 	start();
 
-	const pixel_format saved[3] = {Gr_screen_format, Gr_texture_format, Gr_alpha_texture_format};
-	gr_set_pixel_formats(16);
 	// The screen format's keyed packer: transparent is the green mask, opaque has no alpha bit.
 	bm_select_screen_format();
 	const auto keyed = read("sixteen", 3, 1, 2);
 	bm_select_texture_format();
 	const auto alpha = read("sixteen", 3, 1, 2);
 	bm_select_screen_format();
-	Gr_screen_format = saved[0];
-	Gr_texture_format = saved[1];
-	Gr_alpha_texture_format = saved[2];
 
 	const auto at = [](const std::vector<ubyte>& p, int i) { return p[i * 2] | (p[i * 2 + 1] << 8); };
 	EXPECT_EQ(at(keyed, 0), 0x07E0) << "pure green is the transparent colour";

@@ -47,11 +47,31 @@ class ByteWriter {
 
 class ImageFileTest : public CFileTest {
   protected:
+	// The 16-bit formats that palette and 16-bit readers pack into are set as at graphics start-up.
+	void SetUp() override
+	{
+		CFileTest::SetUp();
+		m_formats[0] = Gr_screen_format;
+		m_formats[1] = Gr_texture_format;
+		m_formats[2] = Gr_alpha_texture_format;
+		gr_set_pixel_formats(16);
+	}
+	void TearDown() override
+	{
+		Gr_screen_format = m_formats[0];
+		Gr_texture_format = m_formats[1];
+		Gr_alpha_texture_format = m_formats[2];
+		CFileTest::TearDown();
+	}
+
 	// Files go to data\maps, which indexes every image extension; start() indexes them.
 	void add_map(const std::string& name, const std::string& bytes) { write_game("data/maps/" + name, bytes); }
 	void start() { ASSERT_EQ(init(), 0); }
 	// Box presenter answers Debug, so reports made by design on bad data return to the reader.
 	void answer_reports() { presenter->setDefaultAnswer(0); }
+
+  private:
+	pixel_format m_formats[3];
 };
 
 // What the renderer claims to support, for the lifetime of the object.

@@ -43,6 +43,12 @@ inline void SDL_DestroySurface(SDL_Surface* surface)
 {
 	SDL_FreeSurface(surface);
 }
+// SDL2's pixel format values are SDL3's; the depth follows from the format.
+inline SDL_Surface* SDL_CreateSurface(int width, int height, SDL_PixelFormatEnum format)
+{
+	return SDL_CreateRGBSurfaceWithFormat(0, width, height, static_cast<int>(SDL_BITSPERPIXEL(format)),
+		static_cast<Uint32>(format));
+}
 
 inline void SDL_SetEventEnabled(Uint32 type, bool enabled)
 {
