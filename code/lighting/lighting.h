@@ -16,11 +16,11 @@ constexpr int LF_NO_GLARE = 1 << 1;  // a directional light whose source is draw
 struct light {
 	int type = LT_DIRECTIONAL;
 	// Point, tube (first end) and cone: the position; directional: the direction, negated.
-	vec3d vec = {0.0f, 0.0f, 0.0f};
+	vec3d vec{};
 	// Tube: the second end; cone: the axis direction.
-	vec3d vec2 = {0.0f, 0.0f, 0.0f};
-	vec3d local_vec = {0.0f, 0.0f, 0.0f};
-	vec3d local_vec2 = {0.0f, 0.0f, 0.0f};
+	vec3d vec2{};
+	vec3d local_vec{};
+	vec3d local_vec2{};
 	float intensity = 0.0f;
 	// Full strength inside rada, no light beyond radb.
 	float rada = 0.0f;
