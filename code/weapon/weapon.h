@@ -19,6 +19,9 @@ struct weapon_info {
 	// How many weapons one shot of this class can spawn over its lifetime (children, and their
 	// children).
 	int maximum_children_spawned = 0;
+	// The ids of the class's model and of its external model; -1 for none.
+	int model_num = -1;
+	int external_model_num = -1;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;

@@ -17,6 +17,7 @@
 #include "localization/fhash.h"
 #include "localization/localize.h"
 #include "math/curve.h"
+#include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
@@ -138,6 +139,8 @@ void shutdownEngine()
 	Hooks_enabled = false;
 	mouse_close();
 	key_close();
+	// Models hold bitmaps and renderer buffers: they go before the bitmap manager.
+	model_free_all();
 	bm_close();
 	// Settings store, debug log, viewports, space mouse, HID layer and SDL, in that order.
 	os_platform_shutdown();

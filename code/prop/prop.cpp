@@ -1,0 +1,3 @@
+#include "prop/prop.h"
+
+ZRK_vector<prop_info> Prop_info;
