@@ -45,9 +45,10 @@ bool is_no_model_name(const char* filename)
 
 void advance_signature()
 {
-	// Ids are slot + signature and must stay positive ints.
+	// Ids are slot + signature and must stay ints for every slot; starting over gives the ids of a
+	// fresh program again, which stay apart from slot numbers.
 	if (Model_signature > INT_MAX - 2 * MAX_POLYGON_MODELS) {
-		Model_signature = 0;
+		Model_signature = MAX_POLYGON_MODELS;
 	} else {
 		Model_signature += MAX_POLYGON_MODELS;
 	}

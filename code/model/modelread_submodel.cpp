@@ -603,6 +603,8 @@ void do_movement_sanity_checks(polymodel* pm, bsp_info* sm, bool rotation, bool 
 	const char* kind = rotation ? "rotation" : "translation";
 	const int mn = static_cast<int>(sm - pm->submodel.get());
 
+	// The warnings below name the movement the file asked for, which the axis test may have stopped.
+	const int asked_type = type;
 	if (!vm_vec_all_finite(&axis)) {
 		dialogs_report_warning(LOCATION, "In %s, submodel '%s' has a %s axis that is not a valid vector!",
 			pm->filename, sm->name, kind);
@@ -640,10 +642,10 @@ void do_movement_sanity_checks(polymodel* pm, bsp_info* sm, bool rotation, bool 
 	}
 
 	if (axis_id == MOVEMENT_AXIS_NONE) {
-		if (type == MOVEMENT_TYPE_REGULAR) {
+		if (asked_type == MOVEMENT_TYPE_REGULAR) {
 			dialogs_report_warning(LOCATION, "%s without %s axis defined on submodel '%s' of model '%s'!",
 				rotation ? "Rotation" : "Translation", kind, sm->name, pm->filename);
-		} else if (type == MOVEMENT_TYPE_INTRINSIC) {
+		} else if (asked_type == MOVEMENT_TYPE_INTRINSIC) {
 			dialogs_report_warning(LOCATION,
 				"Intrinsic %s (e.g. dumb-rotate or look-at) without %s axis defined on submodel '%s' of model '%s'!",
 				kind, kind, sm->name, pm->filename);
