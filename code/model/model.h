@@ -814,11 +814,24 @@ void model_iterate_submodel_tree(const polymodel* pm, int submodel, Visitor&& vi
 		HCO_ASSERT_MSG(submodel >= 0 && submodel < pm->n_models, "submodel must be in range!");
 		return;
 	}
-	visitor(submodel, depth);
-	// A guard against a sibling list that loops: never more visits than submodels.
+	// Without recursion, so that a deep tree from a model file cannot exhaust the stack; the visits
+	// are bounded by the submodel count, so that a sibling list that loops cannot go on forever.
+	ZRK_vector<std::pair<int, int>> pending{{submodel, depth}};
+	ZRK_vector<int> children;
 	int budget = pm->n_models;
-	for (int child = pm->submodel[submodel].first_child; child >= 0 && child < pm->n_models && budget-- > 0;
-		 child = pm->submodel[child].next_sibling) {
-		model_iterate_submodel_tree(pm, child, visitor, depth + 1);
+	while (!pending.empty() && budget-- > 0) {
+		const std::pair<int, int> current = pending.back();
+		pending.pop_back();
+		visitor(current.first, current.second);
+		children.clear();
+		int guard = pm->n_models;
+		for (int child = pm->submodel[current.first].first_child; child >= 0 && child < pm->n_models && guard-- > 0;
+			 child = pm->submodel[child].next_sibling) {
+			children.push_back(child);
+		}
+		// The first child in sibling order is visited first.
+		for (auto it = children.rbegin(); it != children.rend(); ++it) {
+			pending.emplace_back(*it, current.second + 1);
+		}
 	}
 }

@@ -724,6 +724,34 @@ TEST_F(ModelRead, SpecialPointsGiveSubsystemsSplitPlanesAndShieldPoints)
 // ---------------------------------------------------------------------------------------------
 // Helpers of the reader
 
+TEST_F(ModelRead, TheSubmodelTreeIsWalkedParentFirstInSiblingOrder)
+{
+	polymodel pm;
+	pm.n_models = 6;
+	pm.submodel = shared_array<bsp_info>::make(6);
+	const int parents[] = {-1, 0, 0, 1, 1, 2};
+	for (int i = 0; i < 6; ++i) {
+		pm.submodel[i].parent = parents[i];
+	}
+	brm_link_submodel_tree(&pm);
+	std::vector<std::pair<int, int>> visits;
+	model_iterate_submodel_tree(&pm, 0, [&visits](int mn, int depth) { visits.emplace_back(mn, depth); }, 1);
+	// Children run from the highest index down.
+	const std::vector<std::pair<int, int>> expected = {{0, 1}, {2, 2}, {5, 3}, {1, 2}, {4, 3}, {3, 3}};
+	EXPECT_EQ(visits, expected);
+
+	// A sibling list that loops back (only a record built by hand can have one) still ends.
+	pm.submodel[3].next_sibling = 4;
+	visits.clear();
+	model_iterate_submodel_tree(&pm, 1, [&visits](int mn, int depth) { visits.emplace_back(mn, depth); });
+	EXPECT_LE(visits.size(), 6u);
+
+	presenter->boxes.clear();
+	model_iterate_submodel_tree(&pm, 6, [](int, int) { ADD_FAILURE(); });
+	EXPECT_TRUE(box_contains("submodel must be in range!"));
+}
+
+
 TEST_F(ModelRead, SubmodelNamesMatchByNameOrAsANumber)
 {
 	polymodel pm;
