@@ -65,6 +65,21 @@ vec3d get_vector(const ubyte* data, int offset)
 	return value;
 }
 
+// Vertices are sorted and merged by their values when the buffers are built, which needs every
+// value to compare: a position or texture coordinate that is not a finite number becomes 0.
+float finite_or_zero(float value)
+{
+	return std::isfinite(value) ? value : 0.0f;
+}
+
+vec3d finite_point(vec3d p)
+{
+	for (float& c : p.a1d) {
+		c = finite_or_zero(c);
+	}
+	return p;
+}
+
 // Whether bytes [offset, offset + length) lie inside the data.
 bool inside(int size, int64_t offset, int64_t length)
 {
@@ -256,7 +271,7 @@ void submodel_polygon_data::process_defpoints(int offset)
 			damaged = true;
 			return;
 		}
-		points.push_back(get_vector(m_data, static_cast<int>(p)));
+		points.push_back(finite_point(get_vector(m_data, static_cast<int>(p))));
 		p += 12;
 		for (int k = 0; k < n_norms; ++k) {
 			normals.push_back(get_vector(m_data, static_cast<int>(p)));
@@ -364,8 +379,8 @@ void submodel_polygon_data::process_tmap(int offset, bool tmap2)
 		bsp_vertex vert;
 		vert.position = points[static_cast<size_t>(point_index(i))];
 		vec3d normal = normals[static_cast<size_t>(normal_index(i))];
-		vert.u = get_float(m_data, at + (tmap2 ? 8 : 4));
-		vert.v = get_float(m_data, at + (tmap2 ? 12 : 8));
+		vert.u = finite_or_zero(get_float(m_data, at + (tmap2 ? 8 : 4)));
+		vert.v = finite_or_zero(get_float(m_data, at + (tmap2 ? 12 : 8)));
 
 		if (std::fabs(normal.x) < VM_NULL_LIMIT && std::fabs(normal.y) < VM_NULL_LIMIT &&
 			std::fabs(normal.z) < VM_NULL_LIMIT) {

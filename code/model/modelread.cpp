@@ -1024,10 +1024,11 @@ void check_docks_and_eyes(brm_reader& r, polymodel* pm)
 		}
 		for (int j = 0; j < bay.num_spline_paths; ++j) {
 			const int path = bay.splines[j];
-			if (path < 0) {
+			if (path == -1) {
 				continue;
 			}
-			if (path >= pm->n_paths) {
+			// Users take any index but -1 as a path: a negative one is as invalid as one past the end.
+			if (path < 0 || path >= pm->n_paths) {
 				dialogs_report_warning(LOCATION,
 					"On model '%s', path %d for dockpoint '%s' is not valid!  The index is %d but the total number of "
 					"paths is %d (the index should be between 0 and %d).",

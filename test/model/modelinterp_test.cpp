@@ -178,6 +178,24 @@ TEST_F(SubmodelPolygons, NormalsAreRepairedAndTheReplacementsCounted)
 	EXPECT_EQ(Num_normals_replaced, 1);
 }
 
+TEST_F(SubmodelPolygons, PositionsAndTextureCoordinatesThatAreNotNumbersBecomeZero)
+{
+	// Vertices are sorted by these values when the buffers are built; NaN would break the order.
+	const float nan = std::nanf("");
+	const vec3d up = brm::v3(0, 0, 1);
+	const std::string points =
+		defpoints({{brm::v3(nan, 1, INFINITY), {up}}, {brm::v3(1, 0, 0), {up}}, {brm::v3(0, 1, 0), {up}}});
+	const submodel_polygon_data data =
+		walk(points + tmap2(0, {{0, 0, nan, 0.5f}, {1, 1, 0, -INFINITY}, {2, 2, 1, 1}}) + eof());
+	ASSERT_EQ(data.vertices.size(), 3u);
+	EXPECT_FLOAT_EQ(data.vertices[0].position.x, 0.0f);
+	EXPECT_FLOAT_EQ(data.vertices[0].position.y, 1.0f);
+	EXPECT_FLOAT_EQ(data.vertices[0].position.z, 0.0f);
+	EXPECT_FLOAT_EQ(data.vertices[0].u, 0.0f);
+	EXPECT_FLOAT_EQ(data.vertices[0].v, 0.5f);
+	EXPECT_FLOAT_EQ(data.vertices[1].v, 0.0f);
+}
+
 TEST_F(SubmodelPolygons, ListsEndAfterATmap2OrASplit2)
 {
 	const std::string after_tmap2 = five_points() + tmap2(0, corners({0, 1, 2})) + tmap2(1, corners({0, 1, 2})) + eof();

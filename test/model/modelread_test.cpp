@@ -457,7 +457,7 @@ TEST_F(ModelRead, MalformedInputsAreReportedAndRepairedOrRefused)
 			[](brm::Model& m) {
 				brm::Dock dock;
 				dock.props = "$name=Port\n$parent_submodel=7";
-				dock.paths = {4};
+				dock.paths = {4, -1, -7};
 				dock.slots = {{brm::v3(0, 0, 0), brm::v3(0, 0, 0)}, {brm::v3(1, 0, 0), brm::v3(0, 1, 0)}};
 				m.docks = {dock};
 			},
@@ -465,6 +465,7 @@ TEST_F(ModelRead, MalformedInputsAreReportedAndRepairedOrRefused)
 			[](const polymodel* pm) {
 				expect_vec(pm->docking_bays[0].norm[0], 0, 0, 1);
 				EXPECT_EQ(pm->docking_bays[0].splines[0], -1);
+				EXPECT_EQ(pm->docking_bays[0].splines[2], -1) << "a negative index is no path either";
 				EXPECT_EQ(pm->docking_bays[0].parent_submodel, -1) << "a numbered parent past the submodels";
 			}},
 		{"glow bank parent past the count",

@@ -4,6 +4,7 @@
 #include "cmdline/cmdline.h"
 #include "model/model.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -57,8 +58,9 @@ std::string check_model(const polymodel* pm)
 			}
 		}
 	}
+	// A model without submodels still has one submodel record, which an eye's parent 0 names.
 	for (int i = 0; i < pm->n_eyes; ++i) {
-		if (!in_range(pm->eyes[i].parent, 0, n)) {
+		if (!in_range(pm->eyes[i].parent, 0, std::max(n, 1))) {
 			return "an eye on a submodel that does not exist";
 		}
 	}
