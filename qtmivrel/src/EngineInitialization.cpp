@@ -9,7 +9,9 @@
 #include "graphics/graphics_options.h"
 #include "graphics/grstub.h"
 #include "graphics/matrix.h"
+#include "graphics/paths/PathRenderer.h"
 #include "graphics/shadows.h"
+#include "graphics/software/font.h"
 #include "iff_defs/iff_defs.h"
 #include "io/key.h"
 #include "io/mouse.h"
@@ -84,6 +86,14 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	// value it offers.
 	shadow_options_check_capabilities();
 	gr_apply_fsr_command_line();
+	// BEGIN stand-in for gr_init (Part 7.103, not built yet): its path-renderer step, then the
+	// start-up step "Initializing Fonts" that follows graphics. Move both into gr_init and its
+	// caller when graphics initialisation lands.
+	outwnd_log("Initializing path renderer...\n");
+	graphics::paths::PathRenderer::init();
+	listener(SubSystem::Fonts);
+	font::init();
+	// END stand-in for gr_init
 
 	// The editor has no SDL main window, so no key or mouse event reaches these; it takes its
 	// input through its own widgets.
@@ -138,6 +148,9 @@ void shutdownEngine()
 	Hooks_enabled = false;
 	mouse_close();
 	key_close();
+	// Part of gr_close (Part 7.103, not built yet): the fonts, then the path renderer.
+	font::close();
+	graphics::paths::PathRenderer::shutdown();
 	bm_close();
 	// Settings store, debug log, viewports, space mouse, HID layer and SDL, in that order.
 	os_platform_shutdown();
