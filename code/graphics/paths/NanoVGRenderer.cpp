@@ -130,7 +130,8 @@ int NanoVGRenderer::renderDeleteTexture(int image)
 	if (it == textures.end()) {
 		return 0;
 	}
-	if (it->second.bitmap >= 0) {
+	// After the bitmap manager's close (a context destroyed at exit) the bitmap is gone already.
+	if (it->second.bitmap >= 0 && bm_inited) {
 		bm_release(it->second.bitmap);
 	}
 	textures.erase(it);
