@@ -1,5 +1,4 @@
-// Build-time tool: writes a bitmap font in the engine's CFNT format (`.kfn`, Part 7.125 of the
-// specification) from a TrueType font, so that the built-in default fonts are made here from a
+// Build-time tool: writes a bitmap font in the engine's CFNT format (`.kfn`) from a TrueType font, so that the built-in default fonts are made here from a
 // packaged free font rather than copied from anywhere.
 //
 //   make_kfn <font.ttf> <out.kfn> <pixel height>

@@ -1,5 +1,5 @@
 #pragma once
-// The 2D shapes (Part 7.122): lines, rectangles, circles, arcs, quarter-circle curves, gradient lines
+// The 2D shapes: lines, rectangles, circles, arcs, quarter-circle curves, gradient lines
 // and the screen tint, drawn through the path renderer in screen pixels relative to the clip area,
 // scaled by a resize mode, in the active colour and line width. Every shape but gr_line returns at
 // once while the stub renderer is installed; each one is flushed before it returns.

@@ -86,14 +86,12 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	// value it offers.
 	shadow_options_check_capabilities();
 	gr_apply_fsr_command_line();
-	// BEGIN stand-in for gr_init (Part 7.103, not built yet): its path-renderer step, then the
-	// start-up step "Initializing Fonts" that follows graphics. Move both into gr_init and its
-	// caller when graphics initialisation lands.
+	// Until graphics initialisation exists, its path-renderer step and the start-up step
+	// "Initializing Fonts" that follows graphics run here.
 	outwnd_log("Initializing path renderer...\n");
 	graphics::paths::PathRenderer::init();
 	listener(SubSystem::Fonts);
 	font::init();
-	// END stand-in for gr_init
 
 	// The editor has no SDL main window, so no key or mouse event reaches these; it takes its
 	// input through its own widgets.
@@ -148,7 +146,7 @@ void shutdownEngine()
 	Hooks_enabled = false;
 	mouse_close();
 	key_close();
-	// Part of gr_close (Part 7.103, not built yet): the fonts, then the path renderer.
+	// What graphics shutdown will do: the fonts, then the path renderer.
 	font::close();
 	graphics::paths::PathRenderer::shutdown();
 	bm_close();

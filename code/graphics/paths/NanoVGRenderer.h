@@ -1,5 +1,5 @@
 #pragma once
-// The render back end of the vector graphics library (Part 7.123): collects the fill, stroke and
+// The render back end of the vector graphics library: collects the fill, stroke and
 // triangle requests of a frame, turns each paint into a 192-byte uniform block, keeps the library's
 // textures as engine bitmaps and, on flush, uploads the vertices and uniforms and draws through the
 // screen record's render_nanovg with nine prepared stencil materials (convex fills directly, other

@@ -1,5 +1,5 @@
 #pragma once
-// The single 2D vector renderer of the graphics layer (Part 7.122): a thin object over one context of
+// The single 2D vector renderer of the graphics layer: a thin object over one context of
 // the vector graphics library, whose back end is the NanoVGRenderer. Shapes and TrueType text are
 // drawn through it; each 2D primitive begins and ends a frame of its own, so it is flushed at once.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The font manager (Part 7.127): owns every loaded font (its number is its position in the list),
+// The font manager: owns every loaded font (its number is its position in the list),
 // the two caches of font files (bitmap font records and TrueType file bytes) and the current font.
 // Two current-font numbers exist: the engine's and the scripting layer's own drawing context's; the
 // active one is the scripting context's while a script draws in it, else the engine's.

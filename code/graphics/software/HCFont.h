@@ -1,5 +1,5 @@
 #pragma once
-// The font classes (Part 7.126): every loaded font is a font::HCFont held by the font manager. A
+// The font classes: every loaded font is a font::HCFont held by the font manager. A
 // bitmap font (CFNTFont) shows a cfnt_font record; a TrueType font (NVGFont) is measured and drawn
 // through the path renderer, its special characters through a bitmap font. The base carries the
 // settings the font table gives each font and the metrics computed from them.

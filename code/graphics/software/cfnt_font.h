@@ -1,5 +1,5 @@
 #pragma once
-// Bitmap fonts (Part 7.125): the CFNT file format of the `.kfn` files, the in-memory font record
+// Bitmap fonts: the CFNT file format of the `.kfn` files, the in-memory font record
 // built from it, the glyph atlas (every glyph packed into one square 8-bit alpha bitmap) and the
 // glyph lookup with kerning.
 //

@@ -1,7 +1,7 @@
 #pragma once
-// Fonts as the rest of the program uses them: the font table ("fonts.tbl" and "*-fnt.tbm", Part
-// 7.129), the user option "Game.FontScaleFactor" (Part 7.126), reading a font reference from a table,
-// and the text helpers that measure with the current font (Part 7.127). Drawing strings is Part 7.121.
+// Fonts as the rest of the program uses them: the font table ("fonts.tbl" and "*-fnt.tbm"), the
+// user option "Game.FontScaleFactor", reading a font reference from a table, and the text helpers
+// that measure with the current font. Drawing strings comes with the string drawing code.
 
 #include "globalincs/types.h"
 #include "graphics/software/FontManager.h"
