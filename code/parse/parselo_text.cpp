@@ -3,7 +3,7 @@
 
 #include "parse/parselo.h"
 
-#include "graphics/software/FontManager.h"
+#include "graphics/software/font.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
 #include "utils/encoding.h"
@@ -61,11 +61,9 @@ bool is_text_white(char c)
 // Width in whole pixels of the first `length` bytes with the current font.
 int text_width(const char* text, size_t length, float scale = 1.0f)
 {
-	const font::FSFont* current = font::FontManager::getCurrentFont();
-	if (current == nullptr) {
-		return 16;
-	}
-	return static_cast<int>(std::ceil(current->getTextWidth(text, length, scale)));
+	int width = 0;
+	gr_get_string_size(&width, nullptr, text, scale, static_cast<int>(length));
+	return width;
 }
 
 // Where the text after `from` matches `part` (any case), or null.
