@@ -1,0 +1,137 @@
+// The order of the file index, which decides which of two files of one name a lookup finds, the
+// shadowing reports that name the entry already indexed, and the pack checksums of the start-up log.
+
+#include "cfile/cfile_internal.h"
+
+#include "cfile/cfile_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::CFileTest;
+using test::PackBuilder;
+
+// "sub_path|name" of each entry of a root and path type, in index order.
+std::vector<std::string> entries(int root_index, int path_type)
+{
+	std::vector<std::string> result;
+	for (int i = 0; i < cf_num_files(); ++i) {
+		const cf_file* file = cf_file_at(i);
+		if (file->root_index == root_index && file->pathtype_index == path_type) {
+			result.push_back(file->sub_path + "|" + file->name_ext);
+		}
+	}
+	return result;
+}
+
+int root_number(const std::string& path)
+{
+	for (int i = 0; i < cf_num_roots(); ++i) {
+		if (cf_root_at(i)->path == path) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+size_t count(const std::string& text, const std::string& part)
+{
+	size_t found = 0;
+	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+		++found;
+	}
+	return found;
+}
+
+TEST_F(CFileTest, DirectoryEntriesAreIndexedInListingOrder)
+{
+	// Names that differ only in case, sub paths that differ only in case, a sub path compared with a
+	// name, a nested sub path, and a compressed name.
+	for (const char* path : {"b.tbl", "A.tbl", "a.tbl", "zz.tbl", "m/x.tbm", "M/y.tbm", "c/d/e.tbm", "c/f.tbm",
+			 "n.tbl", "ma.tbl", "k.tbl.lz41"}) {
+		write_game(std::string("data/tables/") + path, "x");
+	}
+	ASSERT_EQ(init(), 0);
+	const int game_root = root_number(engine(game()));
+	ASSERT_NE(game_root, -1);
+	const std::vector<std::string> expected = {"|A.tbl", "|a.tbl", "|b.tbl", "c\\|f.tbm", "c\\d\\|e.tbm", "|k.tbl",
+		"m\\|x.tbm", "M\\|y.tbm", "|ma.tbl", "|n.tbl", "|zz.tbl"};
+	EXPECT_EQ(entries(game_root, CF_TYPE_TABLES), expected);
+
+	// The same order on every rebuild.
+	cf_rebuild_index();
+	EXPECT_EQ(entries(root_number(engine(game())), CF_TYPE_TABLES), expected);
+}
+
+TEST_F(CFileTest, PackEntriesAreIndexedInListingOrderPerPathType)
+{
+	PackBuilder()
+		.file("data\\tables\\b.tbl", "b")
+		.file("data\\tables\\sub\\a.tbm", "a")
+		.file("data\\tables\\A.tbl", "A")
+		.file("data\\maps\\z.pcx", "z")
+		.file("data\\tables\\c.tbl", "c")
+		.write(game("p.kp"));
+	ASSERT_EQ(init(), 0);
+	const int pack = root_number(engine(game("p.kp")));
+	ASSERT_NE(pack, -1);
+	// The walk leaves the tables for the maps and comes back: each stay is sorted on its own.
+	const std::vector<std::string> tables = {"|A.tbl", "|b.tbl", "sub\\|a.tbm", "|c.tbl"};
+	EXPECT_EQ(entries(pack, CF_TYPE_TABLES), tables);
+	EXPECT_EQ(entries(pack, CF_TYPE_MAPS), std::vector<std::string>{"|z.pcx"});
+}
+
+TEST_F(CFileTest, ShadowingNamesTheFirstEntryOfAnotherSubPath)
+{
+	write_game("data\\maps\\A\\x.pcx", "A");
+	write_game("data\\maps\\a\\x.pcx", "a: the same sub path in another case");
+	write_game("data\\maps\\b\\x.pcx", "b");
+	write_game("data\\maps\\c\\x.pcx", "c");
+	write_game("data\\maps\\b\\other.pcx", "alone");
+	ASSERT_EQ(init(), 0);
+	const std::string log = log_text();
+	const std::string format = "\nWARNING! A file being indexed may be shadowed by an existing file!\n New:\n  ";
+	EXPECT_EQ(count(log, "may be shadowed"), 2u) << log;
+	for (const char* sub : {"b", "c"}) {
+		EXPECT_NE(log.find(format + engine(game(std::string("data/maps/") + sub + "/x.pcx")) + "\n Existing:\n  " +
+					  engine(game("data/maps/A/x.pcx")) + "\n"),
+			std::string::npos)
+			<< sub;
+	}
+
+	// A pack entry is named by its pack and its place inside it.
+	PackBuilder().file("data\\maps\\d\\x.pcx", "d").write(game("p.kp"));
+	cf_rebuild_index();
+	EXPECT_NE(log_text().find(format + engine(game("p.kp")) + "::data\\maps\\d\\x.pcx\n Existing:\n  " +
+							  engine(game("data/maps/A/x.pcx")) + "\n"),
+		std::string::npos)
+		<< log_text();
+}
+
+TEST_F(CFileTest, PackChecksumInTheLogFollowsThePack)
+{
+	PackBuilder().file("data\\tables\\a.tbl", "one").write(game("c.kp"));
+	ASSERT_EQ(init(), 0);
+	uint32_t first = 0;
+	ASSERT_TRUE(cf_pack_checksum(engine(game("c.kp")).c_str(), &first));
+	char line[256];
+	snprintf(line, sizeof(line), "Found root pack '%s' with a checksum of 0x%08x\n", engine(game("c.kp")).c_str(), first);
+	EXPECT_EQ(count(log_text(), line), 1u);
+
+	// Rebuilding logs it again; changed contents log the new checksum.
+	cf_rebuild_index();
+	EXPECT_EQ(count(log_text(), line), 2u);
+	PackBuilder().file("data\\tables\\a.tbl", "two, longer").write(game("c.kp"));
+	cf_rebuild_index();
+	uint32_t second = 0;
+	ASSERT_TRUE(cf_pack_checksum(engine(game("c.kp")).c_str(), &second));
+	ASSERT_NE(second, first);
+	snprintf(line, sizeof(line), "Found root pack '%s' with a checksum of 0x%08x\n", engine(game("c.kp")).c_str(), second);
+	EXPECT_EQ(count(log_text(), line), 1u);
+}
+
+} // namespace
