@@ -64,8 +64,12 @@ struct lz41_info {
 	// Start offset of the block in the decode buffer; 0 when none (no block starts at 0).
 	int cached_block = 0;
 	int cached_length = 0;
-	// The largest compressed block, so each read allocates only what the file needs.
+	// The largest compressed block; the read buffer holds one.
 	int largest_block = 0;
+	std::unique_ptr<char[]> read_buffer;
+	// Where the stream stands, relative to the file's first byte; -1 when not known. Sequential
+	// reads find it after the block they need and need no seek.
+	int64_t stream_offset = -1;
 };
 
 struct CFILE {
@@ -103,6 +107,10 @@ int cf_lz41_read(CFILE* file, char* buffer, int length);
 int cf_lz41_seek(CFILE* file, int64_t offset, int origin);
 bool cf_lz41_eof(CFILE* file);
 int cf_lz41_read_blocks(CFILE* file, char* buffer, size_t position, int length);
+// The decoded bytes from the read position to the end of its block (at most to the end of the
+// file), decoding the block when it is not the one kept: their count, 0 or less when the block
+// cannot be had. The position does not move.
+int cf_lz41_peek(CFILE* file, const char** data);
 int cf_lz41_raw_seek(CFILE* file, int64_t offset, int origin);
 
 // ---------------------------------------------------------------------------------------------
