@@ -1,0 +1,88 @@
+// The inline reorthonormalisation must give exactly the bits of the general orthonormal-pair path,
+// on every kind of matrix that reaches it, and fall back to that path wherever the inline case
+// does not hold.
+
+#include "math/vecmat.h"
+
+#include "util/recording_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct MatrixCase {
+	std::string name;
+	matrix m;
+};
+
+matrix rows(vec3d r, vec3d u, vec3d f)
+{
+	matrix m;
+	vm_matrix_from_rows(&m, &r, &u, &f);
+	return m;
+}
+
+std::vector<MatrixCase> cases()
+{
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const float inf = std::numeric_limits<float>::infinity();
+	std::vector<MatrixCase> result = {
+		{"identity", vm_identity_matrix},
+		{"zero", vm_zero_matrix},
+		{"null forward", rows(vm_make_vec(1, 0, 0), vm_make_vec(0, 1, 0), vm_make_vec(0, 0, 0))},
+		{"forward below the hint limit", rows(vm_make_vec(1, 0, 0), vm_make_vec(0, 1, 0), vm_make_vec(0, 0, 1e-7f))},
+		{"up parallel to forward", rows(vm_make_vec(1, 0, 0), vm_make_vec(0, 0, 2), vm_make_vec(0, 0, 1))},
+		{"null up", rows(vm_make_vec(1, 0, 0), vm_make_vec(0, 0, 0), vm_make_vec(0, 0, 1))},
+		// A long up vector nearly along forward leaves some of forward after one projection.
+		{"long up nearly along forward", rows(vm_make_vec(1, 0, 0), vm_make_vec(1e-3f, 0, 1e4f), vm_make_vec(0, 0, 1))},
+		{"huge components", rows(vm_make_vec(0, 0, 0), vm_make_vec(3e18f, 1e19f, 0), vm_make_vec(1e19f, 0, 2e19f))},
+		{"tiny components", rows(vm_make_vec(0, 0, 0), vm_make_vec(0, 3e-6f, 1e-6f), vm_make_vec(2e-6f, 0, 1e-6f))},
+		{"not a number", rows(vm_make_vec(1, 0, 0), vm_make_vec(0, nan, 0), vm_make_vec(0, 0, 1))},
+		{"infinite", rows(vm_make_vec(1, 0, 0), vm_make_vec(0, 1, 0), vm_make_vec(inf, 0, 1))},
+	};
+	std::mt19937 generator(11);
+	std::uniform_real_distribution<float> drift(-0.05f, 0.05f);
+	std::uniform_real_distribution<float> angle(-3.1f, 3.1f);
+	std::uniform_real_distribution<float> any(-100.0f, 100.0f);
+	for (int i = 0; i < 200; ++i) {
+		const pbh_angles angles = {angle(generator), angle(generator), angle(generator)};
+		matrix m;
+		vm_matrix_from_pbh(&m, &angles);
+		for (float& element : m.a1d) {
+			element += drift(generator);
+		}
+		result.push_back({"drifted " + std::to_string(i), m});
+		matrix wild;
+		for (float& element : wild.a1d) {
+			element = any(generator);
+		}
+		result.push_back({"arbitrary " + std::to_string(i), wild});
+	}
+	return result;
+}
+
+TEST(VecmatReorthonormalize, InlineCaseGivesTheBitsOfTheGeneralPath)
+{
+	// Non-finite rows raise the general path's assertions, once for each way; they must return.
+	test::ScopedPresenter presenter;
+	// The first button, Debug, returns from an assertion.
+	presenter->setDefaultAnswer(0);
+	for (const MatrixCase& c : cases()) {
+		matrix fast = c.m;
+		matrix general = c.m;
+		presenter->boxes.clear();
+		EXPECT_EQ(vm_matrix_reorthonormalize(&fast), &fast);
+		const size_t fast_boxes = presenter->boxes.size();
+		vm_matrix_reorthonormalize_general(&general);
+		EXPECT_EQ(memcmp(&fast, &general, sizeof(matrix)), 0) << c.name;
+		EXPECT_EQ(presenter->boxes.size(), 2 * fast_boxes) << c.name;
+	}
+}
+
+} // namespace
