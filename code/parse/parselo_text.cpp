@@ -33,9 +33,28 @@ const std::ctype<char>& text_ctype()
 	return facet;
 }
 
+// The shared locale's lower case of every byte, taken once: the facet answers through a virtual
+// call per character, and the locale never changes once chosen.
+struct LowerTable {
+	char of[256];
+	LowerTable()
+	{
+		const std::ctype<char>& ctype = text_ctype();
+		for (int i = 0; i < 256; ++i) {
+			of[i] = ctype.tolower(static_cast<char>(i));
+		}
+	}
+};
+
+const LowerTable& lower_table()
+{
+	static const LowerTable table;
+	return table;
+}
+
 char lower(char c)
 {
-	return text_ctype().tolower(c);
+	return lower_table().of[static_cast<unsigned char>(c)];
 }
 
 int compare_nocase(const char* a, const char* b, size_t n)
@@ -75,9 +94,10 @@ const char* find_nocase(const char* text, const char* part)
 	if (part_length == 0) {
 		return nullptr;
 	}
-	const char first = lower(part[0]);
+	const char* lowered = lower_table().of;
+	const char first = lowered[static_cast<unsigned char>(part[0])];
 	for (const char* p = text; *p != '\0'; ++p) {
-		if (lower(*p) == first && compare_nocase(p, part, part_length) == 0) {
+		if (lowered[static_cast<unsigned char>(*p)] == first && compare_nocase(p, part, part_length) == 0) {
 			return p;
 		}
 	}

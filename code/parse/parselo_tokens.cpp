@@ -91,14 +91,68 @@ bool search_line_starts(const char* token, const char* end1, const char* end2)
 
 } // namespace
 
+namespace {
+
+bool is_ascii_letter(unsigned char c)
+{
+	return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Whether the bytes at a first difference of text and token can still be equal without regard to
+// case. Keys are nearly always written as the readers spell them, so equal bytes decide most of a
+// match and the C library's comparison, with its locale, is asked only here: ASCII bytes that are
+// not letters are their own lower case in every locale, and two different ASCII letters never share
+// one, so only a pair of one letter in two cases, or a byte beyond ASCII, needs it.
+bool may_equal_nocase(unsigned char a, unsigned char b)
+{
+	if (a >= 0x80 || b >= 0x80) {
+		return true;
+	}
+	return is_ascii_letter(a) && is_ascii_letter(b) && (a | 0x20) == (b | 0x20);
+}
+
+bool white_char(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The case-insensitive prefix test of the key readers, for a zero-terminated token.
+bool token_matches_at(const char* text, const char* token)
+{
+	for (size_t i = 0; token[i] != '\0'; ++i) {
+		if (text[i] != token[i]) {
+			const auto a = static_cast<unsigned char>(text[i]);
+			const auto b = static_cast<unsigned char>(token[i]);
+			if (!may_equal_nocase(a, b)) {
+				return false;
+			}
+			return strncasecmp(text + i, token + i, strlen(token + i)) == 0;
+		}
+	}
+	return true;
+}
+
+} // namespace
+
 bool parse_prefix_equal_nocase(const char* text, const char* token, size_t n)
 {
-	return strncasecmp(text, token, n) == 0;
+	for (size_t i = 0; i < n; ++i) {
+		if (text[i] != token[i]) {
+			if (!may_equal_nocase(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(token[i]))) {
+				return false;
+			}
+			return strncasecmp(text + i, token + i, n - i) == 0;
+		}
+		if (text[i] == '\0') {
+			return true;
+		}
+	}
+	return true;
 }
 
 bool is_white_char(char c)
 {
-	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+	return white_char(c);
 }
 
 bool is_gray_char(char c)
@@ -138,7 +192,7 @@ bool skip_white_space_at(char** cursor)
 	if (p == nullptr) {
 		return true;
 	}
-	while (is_white_char(*p)) {
+	while (white_char(*p)) {
 		++p;
 	}
 	return *p == '\0';
@@ -204,7 +258,7 @@ char advance_past_token()
 void skip_next_token()
 {
 	skip_white_space();
-	while (*Mp != '\0' && !is_white_char(*Mp)) {
+	while (*Mp != '\0' && !white_char(*Mp)) {
 		++Mp;
 	}
 }
@@ -249,7 +303,7 @@ bool consume_close_paren()
 
 bool token_at_cursor(const char* token)
 {
-	return parse_prefix_equal_nocase(Mp, token, strlen(token));
+	return token_matches_at(Mp, token);
 }
 
 bool token_follows(const char* token)

@@ -143,4 +143,17 @@ TEST_F(ProcessedPieces, GameConversionAppliesToWhatIsKept)
 	}
 }
 
+TEST_F(ProcessedPieces, ReservingClearsWhatEarlierTextsLeft)
+{
+	parse_text(x(20000) + "\n;" + x(3000) + "\n" + x(10));
+	parse_text("a\n");
+	const size_t capacity = Parse_text_capacity;
+	ASSERT_GT(capacity, 20000u);
+	reserve_parse_buffers(5);
+	for (size_t i = 0; i < capacity; ++i) {
+		ASSERT_EQ(Parse_text[i], '\0') << i;
+		ASSERT_EQ(Parse_raw_text[i], '\0') << i;
+	}
+}
+
 } // namespace
