@@ -2,6 +2,7 @@
 // What the parser's source files share and nothing outside code/parse uses.
 
 #include "globalincs/types.h"
+#include "osapi/outwnd.h"
 #include "parse/parselo.h"
 
 #include <cstddef>
@@ -18,6 +19,16 @@ constexpr size_t NEXT_TOKENS_SIZE = 64;
 // recorded with its id.
 void parse_localize_text(const char* text, char* out, size_t max_len, int* id);
 void parse_localize_text(const ZRK_string& text, ZRK_string& out, int* id);
+
+// parse_diag_print, with the debug log's state asked first: the readers log every value, and
+// formatting arguments costs more than reading most of them.
+template <typename... Args>
+void parse_diag(const char* format, Args... args)
+{
+	if (outwnd_is_open()) {
+		parse_diag_print(format, args...);
+	}
+}
 
 // Case-insensitive comparison of the first n characters.
 bool parse_prefix_equal_nocase(const char* text, const char* token, size_t n);

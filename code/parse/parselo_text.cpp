@@ -59,9 +59,10 @@ char lower(char c)
 
 int compare_nocase(const char* a, const char* b, size_t n)
 {
+	const char* lowered = lower_table().of;
 	for (size_t i = 0; i < n; ++i) {
-		const auto ca = static_cast<unsigned char>(lower(a[i]));
-		const auto cb = static_cast<unsigned char>(lower(b[i]));
+		const auto ca = static_cast<unsigned char>(lowered[static_cast<unsigned char>(a[i])]);
+		const auto cb = static_cast<unsigned char>(lowered[static_cast<unsigned char>(b[i])]);
 		if (ca != cb) {
 			return ca < cb ? -1 : 1;
 		}

@@ -116,18 +116,33 @@ bool white_char(char c)
 	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The case-insensitive prefix test of the key readers, for a zero-terminated token.
-bool token_matches_at(const char* text, const char* token)
+bool gray_char(char c)
 {
-	for (size_t i = 0; token[i] != '\0'; ++i) {
+	return c == ' ' || c == '\t';
+}
+
+// The case-insensitive prefix test of the key readers, for a zero-terminated token; on a match the
+// token's length is stored.
+bool token_matches_at(const char* text, const char* token, size_t* length = nullptr)
+{
+	size_t i = 0;
+	for (; token[i] != '\0'; ++i) {
 		if (text[i] != token[i]) {
 			const auto a = static_cast<unsigned char>(text[i]);
 			const auto b = static_cast<unsigned char>(token[i]);
 			if (!may_equal_nocase(a, b)) {
 				return false;
 			}
-			return strncasecmp(text + i, token + i, strlen(token + i)) == 0;
+			const size_t rest = strlen(token + i);
+			if (strncasecmp(text + i, token + i, rest) != 0) {
+				return false;
+			}
+			i += rest;
+			break;
 		}
+	}
+	if (length != nullptr) {
+		*length = i;
 	}
 	return true;
 }
@@ -157,7 +172,7 @@ bool is_white_char(char c)
 
 bool is_gray_char(char c)
 {
-	return c == ' ' || c == '\t';
+	return gray_char(c);
 }
 
 bool is_paren_char(char c)
@@ -200,7 +215,7 @@ bool skip_white_space_at(char** cursor)
 
 bool skip_gray_space()
 {
-	while (is_gray_char(*Mp)) {
+	while (gray_char(*Mp)) {
 		++Mp;
 	}
 	return *Mp == '\n';
@@ -232,13 +247,13 @@ bool skip_line_end()
 void advance_to_eoln(const char* more_terminators)
 {
 	HCO_ASSERT((more_terminators == NULL) || (strlen(more_terminators) < 125));
+	if (more_terminators == nullptr || *more_terminators == '\0') {
+		Mp = strchrnul(Mp, '\n');
+		return;
+	}
 	char terminators[128] = "\n";
-	if (more_terminators != nullptr) {
-		strncat(terminators, more_terminators, sizeof(terminators) - 2);
-	}
-	while (*Mp != '\0' && strchr(terminators, *Mp) == nullptr) {
-		++Mp;
-	}
+	strncat(terminators, more_terminators, sizeof(terminators) - 2);
+	Mp += strcspn(Mp, terminators);
 }
 
 char advance_past_token()
@@ -280,7 +295,7 @@ const char* copy_next_tokens(bool drop_final_separator)
 bool consume_comma()
 {
 	char* p = Mp;
-	while (is_gray_char(*p)) {
+	while (gray_char(*p)) {
 		++p;
 	}
 	if (*p == ',') {
@@ -372,7 +387,8 @@ int required_string(const char* token)
 {
 	skip_white_space();
 	int failures = 0;
-	while (!token_at_cursor(token)) {
+	size_t length = 0;
+	while (!token_matches_at(Mp, token, &length)) {
 		++failures;
 		error_display(1, "Missing required token: [%s]. Found [%.32s] instead.\n", token, copy_next_tokens(false));
 		advance_to_eoln(nullptr);
@@ -382,17 +398,18 @@ int required_string(const char* token)
 		}
 	}
 
-	Mp += strlen(token);
+	Mp += length;
 	Last_token_found = token;
-	parse_diag_print("Found required string [%s]\n", token);
+	parse_diag("Found required string [%s]\n", token);
 	return 1;
 }
 
 int optional_string(const char* token)
 {
 	skip_white_space();
-	if (token_at_cursor(token)) {
-		Mp += strlen(token);
+	size_t length = 0;
+	if (token_matches_at(Mp, token, &length)) {
+		Mp += length;
 		return 1;
 	}
 	return 0;

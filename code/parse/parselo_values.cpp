@@ -164,7 +164,7 @@ int stuff_int_internal(int* i, bool optional)
 			}
 			return length;
 		},
-		[&]() { parse_diag_print("Stuffed int: %d\n", value); });
+		[&]() { parse_diag("Stuffed int: %d\n", value); });
 	return result;
 }
 
@@ -185,7 +185,7 @@ int stuff_float_internal(float* f, bool optional)
 			}
 			return length;
 		},
-		[&]() { parse_diag_print("Stuffed float: %f\n", static_cast<double>(value)); });
+		[&]() { parse_diag("Stuffed float: %f\n", static_cast<double>(value)); });
 }
 
 // Block kinds of stuff_string and the marker that ends each.
@@ -382,7 +382,7 @@ void parse_boolean_item(bool* b, bool a_to_eol, bool stop_at_comma)
 		*b = false;
 		error_display(0, "Boolean '%s' type unknown; assuming 'no/false'", token);
 	}
-	parse_diag_print("Stuffed bool: %s\n", *b ? "true" : "false");
+	parse_diag("Stuffed bool: %s\n", *b ? "true" : "false");
 }
 
 void stuff_boolean(bool* b, bool a_to_eol)
@@ -466,7 +466,7 @@ void copy_text_until_marker(ZRK_string& outstr, const char* marker)
 		throw parse::ParseException("End string not found");
 	}
 	outstr.assign(Mp, static_cast<size_t>(found - Mp));
-	parse_diag_print("Here's the partial wad of text:\n%.30s\n", outstr.c_str());
+	parse_diag("Here's the partial wad of text:\n%.30s\n", outstr.c_str());
 }
 
 void stuff_string(char* outstr, int type, int len, const char* terminators)
@@ -513,7 +513,7 @@ void stuff_string(char* outstr, int type, int len, const char* terminators)
 		int id = -1;
 		parse_localize_text(work, outstr, static_cast<size_t>(final_len), &id);
 	}
-	parse_diag_print("Stuffed string = [%.30s]\n", outstr);
+	parse_diag("Stuffed string = [%.30s]\n", outstr);
 }
 
 void stuff_string(ZRK_string& outstr, int type, const char* terminators)
@@ -550,7 +550,7 @@ void stuff_string(ZRK_string& outstr, int type, const char* terminators)
 		int id = -1;
 		parse_localize_text(work, outstr, &id);
 	}
-	parse_diag_print("Stuffed string = [%.30s]\n", outstr.c_str());
+	parse_diag("Stuffed string = [%.30s]\n", outstr.c_str());
 }
 
 void stuff_whole_line(ZRK_string& outstr)
