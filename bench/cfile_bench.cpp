@@ -131,7 +131,10 @@ void make_game_folder(const fs::path& game, int loose_files)
 		const fs::path folder = game / directories[type] / ("dir" + std::to_string(d / 3));
 		fs::create_directories(folder);
 		for (int i = 0; i < FILES_PER_DIRECTORY && written < loose_files; ++i, ++written) {
-			std::ofstream(folder / ("file" + std::to_string(i) + extensions[type]), std::ios::binary) << "x";
+			// Names are unique, as in a mod whose files do not shadow one another.
+			std::ofstream(folder / ("d" + std::to_string(d) + "_file" + std::to_string(i) + extensions[type]),
+				std::ios::binary)
+				<< "x";
 		}
 	}
 	for (int pack = 0; pack < PACKS; ++pack) {

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // clang-format off
@@ -75,6 +77,8 @@ constexpr int64_t PACK_MIN_SIZE = 28;
 // The pack checksum covers at most the last 2 MiB, skipping the first 32 bytes of that window.
 constexpr int64_t PACK_CHECKSUM_MAX_SIZE = 0x200000;
 constexpr int64_t PACK_CHECKSUM_HEADER_OFFSET = 32;
+// Bytes read at a time for the checksum.
+constexpr int64_t PACK_CHECKSUM_CHUNK = 65536;
 
 // Longest name and extension the index accepts from a directory listing.
 constexpr size_t MAX_INDEXED_NAME = 255;
@@ -96,6 +100,9 @@ ZRK_vector<ZRK_string> Shadowed_critical_files;
 // While the index is built: for each path type and exact name, the first entry of every distinct
 // sub path, in index order. The shadowing check reads only the entries of one name.
 ZRK_unordered_map<ZRK_string, ZRK_vector<int>> Shadow_index[CF_MAX_PATH_TYPES];
+
+// The checksum of a pack for the start-up log, read only when the pack changed since last time.
+uint32_t pack_checksum_once(const ZRK_string& pack_path);
 
 void clear_roots_and_files()
 {
@@ -277,8 +284,7 @@ void cf_add_root_packs(const cf_root& directory_root)
 		root->roottype = CF_ROOT_KIND_PACK;
 		root->location_flags = flags;
 
-		uint32_t checksum = 0;
-		cf_pack_checksum(pack.path.c_str(), &checksum);
+		const uint32_t checksum = pack_checksum_once(pack.path);
 		outwnd_log("Found root pack '%s' with a checksum of 0x%08x\n", pack.path.c_str(), checksum);
 	}
 }
@@ -637,6 +643,10 @@ void cf_index_all_roots()
 	}
 }
 
+// The CRC table extended for eight bytes a step: entry [k][b] is the effect of byte b followed by
+// k zero bytes. Filled with the byte table.
+uint32_t Crc32_slices[8][256];
+
 void fill_crc32_table()
 {
 	for (uint32_t i = 0; i < 256; ++i) {
@@ -645,7 +655,68 @@ void fill_crc32_table()
 			value = (value & 1) != 0 ? (value >> 1) ^ 0xEDB88320u : value >> 1;
 		}
 		Cf_crc32_table[i] = value;
+		Crc32_slices[0][i] = value;
 	}
+	for (int k = 1; k < 8; ++k) {
+		for (uint32_t i = 0; i < 256; ++i) {
+			const uint32_t previous = Crc32_slices[k - 1][i];
+			Crc32_slices[k][i] = (previous >> 8) ^ Crc32_slices[0][previous & 0xFF];
+		}
+	}
+}
+
+// The byte-by-byte CRC update, eight bytes a step; the same value.
+uint32_t crc32_update(uint32_t crc, const unsigned char* bytes, size_t size)
+{
+	for (; size >= 8; bytes += 8, size -= 8) {
+		const uint32_t low = (static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+								 (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24)) ^
+			crc;
+		const uint32_t high = static_cast<uint32_t>(bytes[4]) | (static_cast<uint32_t>(bytes[5]) << 8) |
+			(static_cast<uint32_t>(bytes[6]) << 16) | (static_cast<uint32_t>(bytes[7]) << 24);
+		crc = Crc32_slices[7][low & 0xFF] ^ Crc32_slices[6][(low >> 8) & 0xFF] ^ Crc32_slices[5][(low >> 16) & 0xFF] ^
+			Crc32_slices[4][low >> 24] ^ Crc32_slices[3][high & 0xFF] ^ Crc32_slices[2][(high >> 8) & 0xFF] ^
+			Crc32_slices[1][(high >> 16) & 0xFF] ^ Crc32_slices[0][high >> 24];
+	}
+	for (size_t i = 0; i < size; ++i) {
+		crc = (crc >> 8) ^ Cf_crc32_table[(crc ^ bytes[i]) & 0xFF];
+	}
+	return crc;
+}
+
+// The checksums of the packs seen so far, each with what identifies the pack's contents on disk;
+// a pack whose identity is unchanged at the next index build is not read again.
+struct PackChecksumEntry {
+	dev_t device;
+	ino_t inode;
+	off_t size;
+	timespec modified;
+	timespec changed;
+	uint32_t checksum;
+};
+ZRK_unordered_map<ZRK_string, PackChecksumEntry> Pack_checksums;
+
+uint32_t pack_checksum_once(const ZRK_string& pack_path)
+{
+	struct stat info;
+	const bool known = ::stat(cf_disk_resolve(pack_path).c_str(), &info) == 0;
+	if (known) {
+		const auto found = Pack_checksums.find(pack_path);
+		if (found != Pack_checksums.end()) {
+			const PackChecksumEntry& entry = found->second;
+			if (entry.device == info.st_dev && entry.inode == info.st_ino && entry.size == info.st_size &&
+				entry.modified.tv_sec == info.st_mtim.tv_sec && entry.modified.tv_nsec == info.st_mtim.tv_nsec &&
+				entry.changed.tv_sec == info.st_ctim.tv_sec && entry.changed.tv_nsec == info.st_ctim.tv_nsec) {
+				return entry.checksum;
+			}
+		}
+	}
+	uint32_t checksum = 0;
+	cf_pack_checksum(pack_path.c_str(), &checksum);
+	if (known) {
+		Pack_checksums[pack_path] = {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, checksum};
+	}
+	return checksum;
 }
 
 } // namespace
@@ -773,6 +844,7 @@ void cfile_close()
 	}
 	clear_roots_and_files();
 	Shadowed_critical_files.clear();
+	Pack_checksums.clear();
 	Cf_game_dir[0] = '\0';
 	Cf_user_dir[0] = '\0';
 	Cfile_inited = false;
@@ -871,13 +943,11 @@ bool cf_pack_checksum(const char* pack_path, uint32_t* checksum)
 	fseek(fp, -static_cast<long>(remaining), SEEK_END);
 
 	uint32_t crc = 0;
-	unsigned char chunk[512];
+	std::unique_ptr<unsigned char[]> chunk(new unsigned char[PACK_CHECKSUM_CHUNK]);
 	while (remaining > 0) {
-		const size_t wanted = static_cast<size_t>(std::min<int64_t>(remaining, sizeof(chunk)));
-		const size_t got = fread(chunk, 1, wanted, fp);
-		for (size_t i = 0; i < got; ++i) {
-			crc = (crc >> 8) ^ Cf_crc32_table[(crc ^ chunk[i]) & 0xFF];
-		}
+		const size_t wanted = static_cast<size_t>(std::min<int64_t>(remaining, PACK_CHECKSUM_CHUNK));
+		const size_t got = fread(chunk.get(), 1, wanted, fp);
+		crc = crc32_update(crc, chunk.get(), got);
 		if (got != wanted) {
 			break;
 		}

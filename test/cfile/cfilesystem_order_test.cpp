@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,36 @@ TEST_F(CFileTest, PackChecksumInTheLogFollowsThePack)
 	ASSERT_NE(second, first);
 	snprintf(line, sizeof(line), "Found root pack '%s' with a checksum of 0x%08x\n", engine(game("c.kp")).c_str(), second);
 	EXPECT_EQ(count(log_text(), line), 1u);
+}
+
+TEST_F(CFileTest, PackChecksumIsTheByteWiseCrcOfTheWindow)
+{
+	ASSERT_EQ(init(), 0);
+	// The reflected CRC-32 of polynomial 0xEDB88320, from 0 and without a final inversion.
+	auto reference = [](const std::string& bytes) {
+		uint32_t crc = 0;
+		for (const char c : bytes) {
+			crc ^= static_cast<unsigned char>(c);
+			for (int bit = 0; bit < 8; ++bit) {
+				crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+			}
+		}
+		return crc;
+	};
+	std::mt19937 generator(9);
+	const size_t window = 0x200000;
+	for (const size_t size : std::initializer_list<size_t>{33, 34, 39, 40, 41, 47, 100, 4096 + 37, 65536 + 33, 65536 + 32 + 65536 + 5,
+			 window - 1, window, window + 3, window + 70000}) {
+		std::string contents(size, '\0');
+		for (char& c : contents) {
+			c = static_cast<char>(generator() & 0xFF);
+		}
+		test::write_file(game("c.kp"), contents);
+		uint32_t checksum = 1;
+		ASSERT_TRUE(cf_pack_checksum(engine(game("c.kp")).c_str(), &checksum));
+		const size_t start = size > window ? size - window + 32 : 32;
+		EXPECT_EQ(checksum, reference(contents.substr(start))) << size;
+	}
 }
 
 } // namespace
