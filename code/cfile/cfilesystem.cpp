@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,8 +99,125 @@ int Num_files = 0;
 ZRK_vector<ZRK_string> Shadowed_critical_files;
 
 // While the index is built: for each path type and exact name, the first entry of every distinct
-// sub path, in index order. The shadowing check reads only the entries of one name.
-ZRK_unordered_map<ZRK_string, ZRK_vector<int>> Shadow_index[CF_MAX_PATH_TYPES];
+// sub path, in index order. The shadowing check reads only the entries of one name. An open-address
+// table keyed by the entries' own names: a name costs no allocation unless a second sub path has it.
+class ShadowIndex {
+  public:
+	// The entries of the name, or null when it has none.
+	const int* find(int path_type, const ZRK_string& name, size_t* count) const
+	{
+		if (m_used == 0) {
+			return nullptr;
+		}
+		const Slot& slot = m_slots[locate(path_type, name, hash_of(path_type, name))];
+		if (slot.first < 0) {
+			return nullptr;
+		}
+		if (slot.more < 0) {
+			*count = 1;
+			return &slot.first;
+		}
+		const ZRK_vector<int>& all = m_more[static_cast<size_t>(slot.more)];
+		*count = all.size();
+		return all.data();
+	}
+
+	// Adds the entry when no entry of the name has its sub path (compared without regard to case).
+	void add(int path_type, const ZRK_string& name, int number, const ZRK_string& sub_path)
+	{
+		if ((m_used + 1) * 2 > m_slots.size()) {
+			grow();
+		}
+		const size_t hash = hash_of(path_type, name);
+		Slot& slot = m_slots[locate(path_type, name, hash)];
+		if (slot.first < 0) {
+			slot = {hash, path_type, number, -1};
+			++m_used;
+			return;
+		}
+		size_t count = 1;
+		const int* entries = &slot.first;
+		if (slot.more >= 0) {
+			entries = m_more[static_cast<size_t>(slot.more)].data();
+			count = m_more[static_cast<size_t>(slot.more)].size();
+		}
+		for (size_t i = 0; i < count; ++i) {
+			if (cf_stricmp(cf_file_at(entries[i])->sub_path.c_str(), sub_path.c_str()) == 0) {
+				return;
+			}
+		}
+		if (slot.more < 0) {
+			slot.more = static_cast<int>(m_more.size());
+			m_more.push_back({slot.first});
+		}
+		m_more[static_cast<size_t>(slot.more)].push_back(number);
+	}
+
+	void clear()
+	{
+		std::fill(m_slots.begin(), m_slots.end(), Slot());
+		m_more.clear();
+		m_used = 0;
+	}
+
+	void release()
+	{
+		ZRK_vector<Slot>().swap(m_slots);
+		ZRK_vector<ZRK_vector<int>>().swap(m_more);
+		m_used = 0;
+	}
+
+  private:
+	struct Slot {
+		size_t hash = 0;
+		int path_type = 0;
+		// The first entry (whose name is the key), -1 for a free slot.
+		int first = -1;
+		// The entries' list in m_more once a second sub path has the name; -1 before.
+		int more = -1;
+	};
+
+	static size_t hash_of(int path_type, const ZRK_string& name)
+	{
+		return std::hash<std::string_view>()(std::string_view(name)) ^ (static_cast<size_t>(path_type) * 0x9E3779B97F4A7C15u);
+	}
+
+	// The slot of the name, or the free slot where it would go.
+	size_t locate(int path_type, const ZRK_string& name, size_t hash) const
+	{
+		const size_t mask = m_slots.size() - 1;
+		for (size_t i = hash & mask;; i = (i + 1) & mask) {
+			const Slot& slot = m_slots[i];
+			if (slot.first < 0 || (slot.hash == hash && slot.path_type == path_type &&
+									  cf_file_at(slot.first)->name_ext == name)) {
+				return i;
+			}
+		}
+	}
+
+	void grow()
+	{
+		ZRK_vector<Slot> old;
+		old.swap(m_slots);
+		m_slots.assign(std::max<size_t>(1024, old.size() * 2), Slot());
+		const size_t mask = m_slots.size() - 1;
+		for (const Slot& slot : old) {
+			if (slot.first >= 0) {
+				size_t i = slot.hash & mask;
+				while (m_slots[i].first >= 0) {
+					i = (i + 1) & mask;
+				}
+				m_slots[i] = slot;
+			}
+		}
+	}
+
+	ZRK_vector<Slot> m_slots;
+	ZRK_vector<ZRK_vector<int>> m_more;
+	size_t m_used = 0;
+};
+
+ShadowIndex Shadow_index;
 
 // The checksum of a pack for the start-up log, read only when the pack changed since last time.
 uint32_t pack_checksum_once(const ZRK_string& pack_path);
@@ -110,9 +228,7 @@ void clear_roots_and_files()
 	Num_roots = 0;
 	File_blocks.clear();
 	Num_files = 0;
-	for (auto& by_name : Shadow_index) {
-		by_name.clear();
-	}
+	Shadow_index.clear();
 }
 
 int32_t read_le32(const unsigned char* bytes)
@@ -135,29 +251,59 @@ ZRK_string with_trailing_separator(ZRK_string path)
 	return path;
 }
 
-// The directory listing order: by sub path when both files have one, by one's sub path against
-// the other's name when only one has one, by name otherwise; case-insensitive, ties broken by the
-// exact bytes so that the order never depends on the order the system listed the files in.
-bool listing_less(const ZRK_string& a_sub, const ZRK_string& a_name, const ZRK_string& b_sub, const ZRK_string& b_name)
+// Sorts entries into the directory listing order: by sub path when both files have one (then by
+// name), by one's sub path against the other's name when only one has one, by name otherwise;
+// case-insensitive (ASCII), ties broken by the exact bytes of sub path then name, so that the order
+// never depends on the order the system listed the files in.
+// Each entry's case-folded key is made once: its sub path when it has one, otherwise its name, then
+// a zero byte and, with a sub path, its name. Since a sub path ends in '\\' and no name holds one,
+// comparing those keys byte by byte decides exactly what the case-insensitive steps above decide.
+template <typename Entry, typename SubOf, typename NameOf>
+void sort_in_listing_order(ZRK_vector<Entry>& entries, SubOf sub_of, NameOf name_of)
 {
-	int c;
-	if (!a_sub.empty() && !b_sub.empty()) {
-		c = cf_stricmp(a_sub.c_str(), b_sub.c_str());
-		if (c == 0) {
-			c = cf_stricmp(a_name.c_str(), b_name.c_str());
+	struct Key {
+		uint32_t offset;
+		uint32_t length;
+		uint32_t index;
+	};
+	ZRK_string folded;
+	ZRK_vector<Key> keys;
+	keys.reserve(entries.size());
+	auto append_folded = [&](const ZRK_string& text) {
+		for (const char c : text) {
+			folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 		}
-	} else if (!a_sub.empty()) {
-		c = cf_stricmp(a_sub.c_str(), b_name.c_str());
-	} else if (!b_sub.empty()) {
-		c = cf_stricmp(a_name.c_str(), b_sub.c_str());
-	} else {
-		c = cf_stricmp(a_name.c_str(), b_name.c_str());
+	};
+	for (size_t i = 0; i < entries.size(); ++i) {
+		const ZRK_string& sub = sub_of(entries[i]);
+		const size_t offset = folded.size();
+		append_folded(sub.empty() ? name_of(entries[i]) : sub);
+		folded += '\0';
+		if (!sub.empty()) {
+			append_folded(name_of(entries[i]));
+		}
+		keys.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(folded.size() - offset), static_cast<uint32_t>(i)});
 	}
-	if (c != 0) {
-		return c < 0;
+	const char* text = folded.data();
+	std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+		const int c = memcmp(text + a.offset, text + b.offset, std::min(a.length, b.length));
+		if (c != 0) {
+			return c < 0;
+		}
+		if (a.length != b.length) {
+			return a.length < b.length;
+		}
+		const Entry& x = entries[a.index];
+		const Entry& y = entries[b.index];
+		const int d = sub_of(x).compare(sub_of(y));
+		return d != 0 ? d < 0 : name_of(x) < name_of(y);
+	});
+	ZRK_vector<Entry> sorted;
+	sorted.reserve(entries.size());
+	for (const Key& key : keys) {
+		sorted.push_back(std::move(entries[key.index]));
 	}
-	c = a_sub.compare(b_sub);
-	return c != 0 ? c < 0 : a_name < b_name;
+	entries.swap(sorted);
 }
 
 // How the shadowing report names an entry already in the index.
@@ -179,11 +325,13 @@ void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, 
 		return;
 	}
 	const cf_root* root = cf_root_at(root_index);
-	auto found = Shadow_index[path_type].find(name);
-	if (found == Shadow_index[path_type].end()) {
+	size_t count = 0;
+	const int* found = Shadow_index.find(path_type, name, &count);
+	if (found == nullptr) {
 		return;
 	}
-	for (const int number : found->second) {
+	for (size_t i = 0; i < count; ++i) {
+		const int number = found[i];
 		const cf_file* existing = cf_file_at(number);
 		if (cf_stricmp(existing->sub_path.c_str(), sub_path.c_str()) == 0) {
 			continue;
@@ -222,13 +370,7 @@ cf_file* add_entry(int root_index, int path_type, const ZRK_string& name, const 
 
 	if (CF_TYPE_SPECIFIED(path_type) && cf_type_has_subdirectories(path_type) &&
 		cf_root_at(root_index)->roottype != CF_ROOT_KIND_MEMORY) {
-		auto& first_by_sub_path = Shadow_index[path_type][name];
-		const bool known = std::any_of(first_by_sub_path.begin(), first_by_sub_path.end(), [&](int other) {
-			return cf_stricmp(cf_file_at(other)->sub_path.c_str(), sub_path.c_str()) == 0;
-		});
-		if (!known) {
-			first_by_sub_path.push_back(number);
-		}
+		Shadow_index.add(path_type, name, number, sub_path);
 	}
 	return file;
 }
@@ -382,9 +524,9 @@ void cf_index_directory_root(int root_index)
 		if (listing.empty()) {
 			continue;
 		}
-		std::sort(listing.begin(), listing.end(), [](const cf_disk_entry& a, const cf_disk_entry& b) {
-			return listing_less(a.sub_path, a.name, b.sub_path, b.name);
-		});
+		sort_in_listing_order(
+			listing, [](const cf_disk_entry& e) -> const ZRK_string& { return e.sub_path; },
+			[](const cf_disk_entry& e) -> const ZRK_string& { return e.name; });
 		const ZRK_string directory = with_trailing_separator(cf_engine_path(cf_disk_resolve(search)));
 
 		for (const auto& entry : listing) {
@@ -430,9 +572,9 @@ struct PendingPackFile {
 
 void cf_flush_pack_files(int root_index, ZRK_vector<PendingPackFile>& pending, int& added)
 {
-	std::sort(pending.begin(), pending.end(), [](const PendingPackFile& a, const PendingPackFile& b) {
-		return listing_less(a.sub_path, a.name, b.sub_path, b.name);
-	});
+	sort_in_listing_order(
+		pending, [](const PendingPackFile& e) -> const ZRK_string& { return e.sub_path; },
+		[](const PendingPackFile& e) -> const ZRK_string& { return e.name; });
 	for (const auto& packed : pending) {
 		cf_warn_if_shadowed(root_index, packed.path_type, packed.name, packed.sub_path, nullptr);
 		cf_file* file = add_entry(root_index, packed.path_type, packed.name, packed.sub_path);
@@ -606,9 +748,7 @@ void cf_index_all_roots()
 {
 	File_blocks.clear();
 	Num_files = 0;
-	for (auto& by_name : Shadow_index) {
-		by_name.clear();
-	}
+	Shadow_index.clear();
 
 	for (int i = 0; i < Num_roots; ++i) {
 		switch (cf_root_at(i)->roottype) {
@@ -626,9 +766,7 @@ void cf_index_all_roots()
 		}
 	}
 
-	for (auto& by_name : Shadow_index) {
-		ZRK_unordered_map<ZRK_string, ZRK_vector<int>>().swap(by_name);
-	}
+	Shadow_index.release();
 
 	if (!Shadowed_critical_files.empty()) {
 		ZRK_string names;

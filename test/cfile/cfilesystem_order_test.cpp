@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,6 +66,73 @@ TEST_F(CFileTest, DirectoryEntriesAreIndexedInListingOrder)
 
 	// The same order on every rebuild.
 	cf_rebuild_index();
+	EXPECT_EQ(entries(root_number(engine(game())), CF_TYPE_TABLES), expected);
+}
+
+// The listing order spelled out step by step: sub paths when both have one, then names; a sub path
+// against a name when one has one; names otherwise; ASCII case folded, then the exact bytes.
+int fold_compare(const std::string& a, const std::string& b)
+{
+	auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+	for (size_t i = 0;; ++i) {
+		const auto ca = static_cast<unsigned char>(i < a.size() ? fold(a[i]) : '\0');
+		const auto cb = static_cast<unsigned char>(i < b.size() ? fold(b[i]) : '\0');
+		if (ca != cb || ca == '\0') {
+			return ca - cb;
+		}
+	}
+}
+
+bool reference_listing_less(const std::string& a, const std::string& b)
+{
+	const size_t bar_a = a.find('|');
+	const size_t bar_b = b.find('|');
+	const std::string a_sub = a.substr(0, bar_a), a_name = a.substr(bar_a + 1);
+	const std::string b_sub = b.substr(0, bar_b), b_name = b.substr(bar_b + 1);
+	int c;
+	if (!a_sub.empty() && !b_sub.empty()) {
+		c = fold_compare(a_sub, b_sub);
+		if (c == 0) {
+			c = fold_compare(a_name, b_name);
+		}
+	} else {
+		c = fold_compare(a_sub.empty() ? a_name : a_sub, b_sub.empty() ? b_name : b_sub);
+	}
+	if (c != 0) {
+		return c < 0;
+	}
+	c = a_sub.compare(b_sub);
+	return c != 0 ? c < 0 : a_name < b_name;
+}
+
+TEST_F(CFileTest, ListingOrderHoldsForNamesOfEveryCaseAndPunctuation)
+{
+	// Letters of both cases and the punctuation that lies between the upper and the lower case.
+	const std::string alphabet = "aAbB_[]^`~0";
+	std::mt19937 generator(3);
+	auto word = [&](size_t length) {
+		std::string text;
+		for (size_t i = 0; i < length; ++i) {
+			text += alphabet[generator() % alphabet.size()];
+		}
+		return text;
+	};
+	std::vector<std::string> expected;
+	for (int i = 0; i < 300; ++i) {
+		std::string sub;
+		for (unsigned depth = generator() % 3; depth > 0; --depth) {
+			sub += word(1 + generator() % 3) + "\\";
+		}
+		const std::string name = word(1 + generator() % 4) + (generator() % 2 == 0 ? ".tbm" : ".x.tbm");
+		const std::string entry = sub + "|" + name;
+		if (std::find(expected.begin(), expected.end(), entry) != expected.end()) {
+			continue;
+		}
+		expected.push_back(entry);
+		write_game("data/tables/" + native(sub) + name, "x");
+	}
+	ASSERT_EQ(init(), 0);
+	std::sort(expected.begin(), expected.end(), reference_listing_less);
 	EXPECT_EQ(entries(root_number(engine(game())), CF_TYPE_TABLES), expected);
 }
 
