@@ -120,6 +120,20 @@ int cf_lz41_raw_seek(CFILE* file, int64_t offset, int origin);
 // The native path of an engine path, with every existing component in its on-disk case; the
 // components that do not exist are kept as given.
 ZRK_string cf_disk_resolve(const ZRK_string& engine_path);
+ZRK_string cf_disk_resolve_uncached(const ZRK_string& engine_path);
+// While one lives, cf_disk_resolve remembers its answers: the index build resolves each type
+// directory of each root several times and changes nothing on disk meanwhile. Nested ones share the
+// outermost one's memory.
+class CfResolveCache {
+  public:
+	CfResolveCache();
+	~CfResolveCache();
+	CfResolveCache(const CfResolveCache&) = delete;
+	CfResolveCache& operator=(const CfResolveCache&) = delete;
+
+  private:
+	bool m_owner = false;
+};
 // The engine form of a native path ('/' become '\').
 ZRK_string cf_engine_path(const ZRK_string& native_path);
 FILE* cf_disk_fopen(const ZRK_string& engine_path, const char* mode);
@@ -138,6 +152,9 @@ struct cf_disk_entry {
 // The regular files of a directory (and of its subdirectories when recursive) whose names match
 // the wildcard without regard to case; in no particular order.
 void cf_disk_list(const ZRK_string& engine_dir, const char* wildcard, bool recursive, ZRK_vector<cf_disk_entry>& out);
+// The same for names that match any of the wildcards, in one listing.
+void cf_disk_list_any(const ZRK_string& engine_dir, const char* const* wildcards, size_t wildcard_count, bool recursive,
+	ZRK_vector<cf_disk_entry>& out);
 // The shell's wildcard match ('*' and '?'), without regard to case; "*.*" matches every name.
 bool cf_wildcard_match(const char* pattern, const char* name);
 

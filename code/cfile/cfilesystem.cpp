@@ -404,9 +404,10 @@ void cf_add_root_packs(const cf_root& directory_root)
 			search += '\\';
 		}
 		const ZRK_string resolved = cf_engine_path(cf_disk_resolve(search));
+		// Both kinds in one listing; the sort below orders them.
+		static const char* const PACK_WILDCARDS[] = {"*.kpc", "*.kp"};
 		ZRK_vector<cf_disk_entry> found;
-		cf_disk_list(search, "*.kpc", false, found);
-		cf_disk_list(search, "*.kp", false, found);
+		cf_disk_list_any(search, PACK_WILDCARDS, 2, false, found);
 		for (const auto& entry : found) {
 			packs.push_back({with_trailing_separator(resolved) + entry.name, type});
 		}
@@ -990,6 +991,7 @@ void cfile_close()
 
 void cf_rebuild_index()
 {
+	const CfResolveCache resolutions;
 	clear_roots_and_files();
 	outwnd_log("Building file index...\n");
 	cf_build_root_list();
