@@ -104,12 +104,12 @@ ZRK_vector<ZRK_string> Shadowed_critical_files;
 class ShadowIndex {
   public:
 	// The entries of the name, or null when it has none.
-	const int* find(int path_type, const ZRK_string& name, size_t* count) const
+	const int* find(int path_type, const ZRK_string& name, size_t hash, size_t* count) const
 	{
 		if (m_used == 0) {
 			return nullptr;
 		}
-		const Slot& slot = m_slots[locate(path_type, name, hash_of(path_type, name))];
+		const Slot& slot = m_slots[locate(path_type, name, hash)];
 		if (slot.first < 0) {
 			return nullptr;
 		}
@@ -123,12 +123,11 @@ class ShadowIndex {
 	}
 
 	// Adds the entry when no entry of the name has its sub path (compared without regard to case).
-	void add(int path_type, const ZRK_string& name, int number, const ZRK_string& sub_path)
+	void add(int path_type, const ZRK_string& name, size_t hash, int number, const ZRK_string& sub_path)
 	{
 		if ((m_used + 1) * 2 > m_slots.size()) {
 			grow();
 		}
-		const size_t hash = hash_of(path_type, name);
 		Slot& slot = m_slots[locate(path_type, name, hash)];
 		if (slot.first < 0) {
 			slot = {hash, path_type, number, -1};
@@ -167,6 +166,11 @@ class ShadowIndex {
 		m_used = 0;
 	}
 
+	static size_t hash_of(int path_type, const ZRK_string& name)
+	{
+		return std::hash<std::string_view>()(std::string_view(name)) ^ (static_cast<size_t>(path_type) * 0x9E3779B97F4A7C15u);
+	}
+
   private:
 	struct Slot {
 		size_t hash = 0;
@@ -176,11 +180,6 @@ class ShadowIndex {
 		// The entries' list in m_more once a second sub path has the name; -1 before.
 		int more = -1;
 	};
-
-	static size_t hash_of(int path_type, const ZRK_string& name)
-	{
-		return std::hash<std::string_view>()(std::string_view(name)) ^ (static_cast<size_t>(path_type) * 0x9E3779B97F4A7C15u);
-	}
 
 	// The slot of the name, or the free slot where it would go.
 	size_t locate(int path_type, const ZRK_string& name, size_t hash) const
@@ -222,13 +221,20 @@ ShadowIndex Shadow_index;
 // The checksum of a pack for the start-up log, read only when the pack changed since last time.
 uint32_t pack_checksum_once(const ZRK_string& pack_path);
 
+// Empties the index. The entry blocks stay allocated for the next build, whose entries take over
+// the old ones' string buffers; release_files gives them back.
 void clear_roots_and_files()
 {
 	Root_blocks.clear();
 	Num_roots = 0;
-	File_blocks.clear();
 	Num_files = 0;
 	Shadow_index.clear();
+}
+
+void release_files()
+{
+	File_blocks.clear();
+	Num_files = 0;
 }
 
 int32_t read_le32(const unsigned char* bytes)
@@ -262,6 +268,8 @@ template <typename Entry, typename SubOf, typename NameOf>
 void sort_in_listing_order(ZRK_vector<Entry>& entries, SubOf sub_of, NameOf name_of)
 {
 	struct Key {
+		// The key's first eight bytes, big-endian and padded with zeros: most comparisons end there.
+		uint64_t head;
 		uint32_t offset;
 		uint32_t length;
 		uint32_t index;
@@ -282,10 +290,20 @@ void sort_in_listing_order(ZRK_vector<Entry>& entries, SubOf sub_of, NameOf name
 		if (!sub.empty()) {
 			append_folded(name_of(entries[i]));
 		}
-		keys.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(folded.size() - offset), static_cast<uint32_t>(i)});
+		uint64_t head = 0;
+		for (size_t k = 0; k < 8; ++k) {
+			head = (head << 8) | (offset + k < folded.size() ? static_cast<unsigned char>(folded[offset + k]) : 0u);
+		}
+		keys.push_back(
+			{head, static_cast<uint32_t>(offset), static_cast<uint32_t>(folded.size() - offset), static_cast<uint32_t>(i)});
 	}
 	const char* text = folded.data();
 	std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+		// Heads that differ order the keys as their bytes do (a key that ends first is padded with
+		// zeros, which order it first as a shorter key is ordered); equal heads need the whole keys.
+		if (a.head != b.head) {
+			return a.head < b.head;
+		}
 		const int c = memcmp(text + a.offset, text + b.offset, std::min(a.length, b.length));
 		if (c != 0) {
 			return c < 0;
@@ -318,7 +336,7 @@ ZRK_string describe_entry(const cf_file& file)
 
 // Reports when another sub path of the same type already holds a file of this exact name: one of
 // the two hides the other from lookups by bare name.
-void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, const ZRK_string& sub_path,
+void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, size_t hash, const ZRK_string& sub_path,
 	const char* disk_name)
 {
 	if (!cf_type_has_subdirectories(path_type)) {
@@ -326,7 +344,7 @@ void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, 
 	}
 	const cf_root* root = cf_root_at(root_index);
 	size_t count = 0;
-	const int* found = Shadow_index.find(path_type, name, &count);
+	const int* found = Shadow_index.find(path_type, name, hash, &count);
 	if (found == nullptr) {
 		return;
 	}
@@ -359,7 +377,7 @@ void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, 
 }
 
 // Appends an index entry and remembers it for the shadowing checks of later files.
-cf_file* add_entry(int root_index, int path_type, const ZRK_string& name, const ZRK_string& sub_path)
+cf_file* add_entry(int root_index, int path_type, const ZRK_string& name, size_t hash, const ZRK_string& sub_path)
 {
 	const int number = Num_files;
 	cf_file* file = cf_new_file();
@@ -370,7 +388,7 @@ cf_file* add_entry(int root_index, int path_type, const ZRK_string& name, const 
 
 	if (CF_TYPE_SPECIFIED(path_type) && cf_type_has_subdirectories(path_type) &&
 		cf_root_at(root_index)->roottype != CF_ROOT_KIND_MEMORY) {
-		Shadow_index.add(path_type, name, number, sub_path);
+		Shadow_index.add(path_type, name, hash, number, sub_path);
 	}
 	return file;
 }
@@ -530,6 +548,9 @@ void cf_index_directory_root(int root_index)
 			[](const cf_disk_entry& e) -> const ZRK_string& { return e.name; });
 		const ZRK_string directory = with_trailing_separator(cf_engine_path(cf_disk_resolve(search)));
 
+		ZRK_string last_extension;
+		bool last_extension_known = false;
+		bool last_extension_accepted = false;
 		for (const auto& entry : listing) {
 			ZRK_string name = entry.name;
 			size_t dot = name.rfind('.');
@@ -546,16 +567,24 @@ void cf_index_directory_root(int root_index)
 					directory.c_str(), entry.sub_path.c_str(), entry.name.c_str());
 				continue;
 			}
-			if (!cf_type_accepts_extension(type, extension.c_str())) {
+			// Neighbouring files mostly share their extension: the answer for the last one is kept.
+			if (extension != last_extension || !last_extension_known) {
+				last_extension = extension;
+				last_extension_known = true;
+				last_extension_accepted = cf_type_accepts_extension(type, extension.c_str());
+			}
+			if (!last_extension_accepted) {
 				continue;
 			}
 
-			cf_warn_if_shadowed(root_index, type, name, entry.sub_path, entry.name.c_str());
-			cf_file* file = add_entry(root_index, type, name, entry.sub_path);
+			const size_t hash = ShadowIndex::hash_of(type, name);
+			cf_warn_if_shadowed(root_index, type, name, hash, entry.sub_path, entry.name.c_str());
+			cf_file* file = add_entry(root_index, type, name, hash, entry.sub_path);
 			file->write_time = entry.write_time;
 			file->size = entry.size;
 			file->pack_offset = 0;
-			file->real_name = directory + entry.sub_path + entry.name;
+			file->real_name.reserve(directory.size() + entry.sub_path.size() + entry.name.size());
+			file->real_name.append(directory).append(entry.sub_path).append(entry.name);
 			++added;
 		}
 	}
@@ -577,8 +606,9 @@ void cf_flush_pack_files(int root_index, ZRK_vector<PendingPackFile>& pending, i
 		pending, [](const PendingPackFile& e) -> const ZRK_string& { return e.sub_path; },
 		[](const PendingPackFile& e) -> const ZRK_string& { return e.name; });
 	for (const auto& packed : pending) {
-		cf_warn_if_shadowed(root_index, packed.path_type, packed.name, packed.sub_path, nullptr);
-		cf_file* file = add_entry(root_index, packed.path_type, packed.name, packed.sub_path);
+		const size_t hash = ShadowIndex::hash_of(packed.path_type, packed.name);
+		cf_warn_if_shadowed(root_index, packed.path_type, packed.name, hash, packed.sub_path, nullptr);
+		cf_file* file = add_entry(root_index, packed.path_type, packed.name, hash, packed.sub_path);
 		file->write_time = packed.write_time;
 		file->size = packed.size;
 		file->pack_offset = packed.offset;
@@ -736,7 +766,7 @@ void cf_index_memory_root(int root_index)
 		HCO_ASSERT_MSG(path_type != -1, "Default file '%s%s%s' does not use a valid path type!", directory, "\\",
 			def.filename);
 
-		cf_file* file = add_entry(root_index, path_type, def.filename, "");
+		cf_file* file = add_entry(root_index, path_type, def.filename, 0, "");
 		file->write_time = now;
 		file->size = static_cast<int64_t>(def.size);
 		file->data = def.contents;
@@ -747,7 +777,6 @@ void cf_index_memory_root(int root_index)
 
 void cf_index_all_roots()
 {
-	File_blocks.clear();
 	Num_files = 0;
 	Shadow_index.clear();
 
@@ -982,6 +1011,7 @@ void cfile_close()
 		}
 	}
 	clear_roots_and_files();
+	release_files();
 	Shadowed_critical_files.clear();
 	Pack_checksums.clear();
 	Cf_game_dir[0] = '\0';
