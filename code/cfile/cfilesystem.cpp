@@ -104,7 +104,7 @@ ZRK_vector<ZRK_string> Shadowed_critical_files;
 class ShadowIndex {
   public:
 	// The entries of the name, or null when it has none.
-	const int* find(int path_type, const ZRK_string& name, size_t hash, size_t* count) const
+	const int* find(int path_type, const ZRK_string& name, uint32_t hash, size_t* count) const
 	{
 		if (m_used == 0) {
 			return nullptr;
@@ -123,7 +123,7 @@ class ShadowIndex {
 	}
 
 	// Adds the entry when no entry of the name has its sub path (compared without regard to case).
-	void add(int path_type, const ZRK_string& name, size_t hash, int number, const ZRK_string& sub_path)
+	void add(int path_type, const ZRK_string& name, uint32_t hash, int number, const ZRK_string& sub_path)
 	{
 		if ((m_used + 1) * 2 > m_slots.size()) {
 			grow();
@@ -166,14 +166,15 @@ class ShadowIndex {
 		m_used = 0;
 	}
 
-	static size_t hash_of(int path_type, const ZRK_string& name)
+	static uint32_t hash_of(int path_type, const ZRK_string& name)
 	{
-		return std::hash<std::string_view>()(std::string_view(name)) ^ (static_cast<size_t>(path_type) * 0x9E3779B97F4A7C15u);
+		const size_t hash = std::hash<std::string_view>()(std::string_view(name)) ^ (static_cast<size_t>(path_type) * 0x9E3779B97F4A7C15u);
+		return static_cast<uint32_t>(hash ^ (hash >> 32));
 	}
 
   private:
 	struct Slot {
-		size_t hash = 0;
+		uint32_t hash = 0;
 		int path_type = 0;
 		// The first entry (whose name is the key), -1 for a free slot.
 		int first = -1;
@@ -182,7 +183,7 @@ class ShadowIndex {
 	};
 
 	// The slot of the name, or the free slot where it would go.
-	size_t locate(int path_type, const ZRK_string& name, size_t hash) const
+	size_t locate(int path_type, const ZRK_string& name, uint32_t hash) const
 	{
 		const size_t mask = m_slots.size() - 1;
 		for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -297,16 +298,33 @@ void sort_in_listing_order(ZRK_vector<Entry>& entries, SubOf sub_of, NameOf name
 		keys.push_back(
 			{head, static_cast<uint32_t>(offset), static_cast<uint32_t>(folded.size() - offset), static_cast<uint32_t>(i)});
 	}
+	// Eight bytes of padding let the comparison read whole words at the end of the last key.
+	folded.append(8, '\0');
 	const char* text = folded.data();
+	auto word_at = [](const char* bytes) {
+		uint64_t word;
+		memcpy(&word, bytes, sizeof(word));
+		return __builtin_bswap64(word);
+	};
 	std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
 		// Heads that differ order the keys as their bytes do (a key that ends first is padded with
-		// zeros, which order it first as a shorter key is ordered); equal heads need the whole keys.
+		// zeros, which order it first as a shorter key is ordered); equal heads need the rest, read a
+		// big-endian word at a time, the bytes past the shorter key shifted out.
 		if (a.head != b.head) {
 			return a.head < b.head;
 		}
-		const int c = memcmp(text + a.offset, text + b.offset, std::min(a.length, b.length));
-		if (c != 0) {
-			return c < 0;
+		const size_t common = std::min(a.length, b.length);
+		for (size_t k = 8; k < common; k += 8) {
+			uint64_t x = word_at(text + a.offset + k);
+			uint64_t y = word_at(text + b.offset + k);
+			if (k + 8 > common) {
+				const unsigned past = static_cast<unsigned>(k + 8 - common) * 8;
+				x >>= past;
+				y >>= past;
+			}
+			if (x != y) {
+				return x < y;
+			}
 		}
 		if (a.length != b.length) {
 			return a.length < b.length;
@@ -336,7 +354,7 @@ ZRK_string describe_entry(const cf_file& file)
 
 // Reports when another sub path of the same type already holds a file of this exact name: one of
 // the two hides the other from lookups by bare name.
-void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, size_t hash, const ZRK_string& sub_path,
+void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, uint32_t hash, const ZRK_string& sub_path,
 	const char* disk_name)
 {
 	if (!cf_type_has_subdirectories(path_type)) {
@@ -377,7 +395,7 @@ void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, 
 }
 
 // Appends an index entry and remembers it for the shadowing checks of later files.
-cf_file* add_entry(int root_index, int path_type, const ZRK_string& name, size_t hash, const ZRK_string& sub_path)
+cf_file* add_entry(int root_index, int path_type, const ZRK_string& name, uint32_t hash, const ZRK_string& sub_path)
 {
 	const int number = Num_files;
 	cf_file* file = cf_new_file();
@@ -577,7 +595,7 @@ void cf_index_directory_root(int root_index)
 				continue;
 			}
 
-			const size_t hash = ShadowIndex::hash_of(type, name);
+			const uint32_t hash = ShadowIndex::hash_of(type, name);
 			cf_warn_if_shadowed(root_index, type, name, hash, entry.sub_path, entry.name.c_str());
 			cf_file* file = add_entry(root_index, type, name, hash, entry.sub_path);
 			file->write_time = entry.write_time;
@@ -606,7 +624,7 @@ void cf_flush_pack_files(int root_index, ZRK_vector<PendingPackFile>& pending, i
 		pending, [](const PendingPackFile& e) -> const ZRK_string& { return e.sub_path; },
 		[](const PendingPackFile& e) -> const ZRK_string& { return e.name; });
 	for (const auto& packed : pending) {
-		const size_t hash = ShadowIndex::hash_of(packed.path_type, packed.name);
+		const uint32_t hash = ShadowIndex::hash_of(packed.path_type, packed.name);
 		cf_warn_if_shadowed(root_index, packed.path_type, packed.name, hash, packed.sub_path, nullptr);
 		cf_file* file = add_entry(root_index, packed.path_type, packed.name, hash, packed.sub_path);
 		file->write_time = packed.write_time;
