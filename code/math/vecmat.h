@@ -277,8 +277,10 @@ inline float vm_normalize_into(vec3d* dest, const vec3d* src)
 		vm_normalize_null_fallback(dest);
 		return 1.0f;
 	}
+	// The square root of a positive number is positive: only the upper bound of the null range
+	// can apply.
 	const float length = std::sqrt(s);
-	if (length > -VM_NULL_LIMIT && length < VM_NULL_LIMIT) {
+	if (length < VM_NULL_LIMIT) {
 		vm_normalize_null_fallback(dest);
 		return 1.0f;
 	}
@@ -297,7 +299,7 @@ inline float vm_normalize_into_safe(vec3d* dest, const vec3d* src, bool zero_on_
 {
 	const float s = vm_dot(src, src);
 	const float length = s <= 0.0f ? 0.0f : std::sqrt(s);
-	if (s <= 0.0f || (length > -VM_NULL_LIMIT && length < VM_NULL_LIMIT)) {
+	if (s <= 0.0f || length < VM_NULL_LIMIT) {
 		if (zero_on_null) {
 			*dest = vm_make_vec(0.0f, 0.0f, 0.0f);
 			return 0.0f;

@@ -1,6 +1,6 @@
-// The inline reorthonormalisation must give exactly the bits of the general orthonormal-pair path,
-// on every kind of matrix that reaches it, and fall back to that path wherever the inline case
-// does not hold.
+// The inline vector operations give exactly the bits of the rules they implement: normalisation at
+// the edges of the null range and beyond the finite numbers, and reorthonormalisation against the
+// general orthonormal-pair path, on every kind of matrix that reaches it.
 
 #include "math/vecmat.h"
 
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -82,6 +83,43 @@ TEST(VecmatReorthonormalize, InlineCaseGivesTheBitsOfTheGeneralPath)
 		vm_matrix_reorthonormalize_general(&general);
 		EXPECT_EQ(memcmp(&fast, &general, sizeof(matrix)), 0) << c.name;
 		EXPECT_EQ(presenter->boxes.size(), 2 * fast_boxes) << c.name;
+	}
+}
+
+bool same_bits(const vec3d& a, const vec3d& b)
+{
+	return memcmp(&a, &b, sizeof(vec3d)) == 0;
+}
+
+TEST(VecmatInline, NormalizationFollowsTheNullRangeRule)
+{
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const float inf = std::numeric_limits<float>::infinity();
+	const float tiny = std::numeric_limits<float>::denorm_min();
+	const vec3d inputs[] = {vm_make_vec(0, 0, 0), vm_make_vec(-0.0f, 0, -0.0f), vm_make_vec(tiny, 0, 0),
+		vm_make_vec(1e-8f, 1e-8f, 0), vm_make_vec(VM_NULL_LIMIT, 0, 0), vm_make_vec(0, -VM_NULL_LIMIT * 1.0000001f, 0),
+		vm_make_vec(3, 4, 12), vm_make_vec(1e19f, 1e19f, 0), vm_make_vec(nan, 1, 1), vm_make_vec(inf, 0, 0),
+		vm_make_vec(-inf, inf, 0)};
+	// The rule: a squared length not above zero, or a length inside (-limit, limit), is null.
+	for (const vec3d& v : inputs) {
+		const float s = v.x * v.x + v.y * v.y + v.z * v.z;
+		const float length = s <= 0.0f ? 0.0f : std::sqrt(s);
+		const bool null = s <= 0.0f || (length > -VM_NULL_LIMIT && length < VM_NULL_LIMIT);
+		vec3d expected = vm_make_vec(1, 0, 0);
+		if (!null) {
+			const float inverse = 1.0f / length;
+			expected = vm_make_vec(v.x * inverse, v.y * inverse, v.z * inverse);
+		}
+		vec3d out;
+		const float returned = vm_normalize_into(&out, &v);
+		EXPECT_TRUE(same_bits(out, expected)) << v.x << " " << v.y << " " << v.z;
+		EXPECT_EQ(memcmp(&returned, null ? &vm_x_axis.x : &length, sizeof(float)), 0) << v.x;
+
+		vec3d safe_out;
+		const float safe_returned = vm_normalize_into_safe(&safe_out, &v, true);
+		EXPECT_TRUE(same_bits(safe_out, null ? vm_zero_vector : expected)) << v.x;
+		const float safe_expected = null ? 0.0f : length;
+		EXPECT_EQ(memcmp(&safe_returned, &safe_expected, sizeof(float)), 0) << v.x;
 	}
 }
 
