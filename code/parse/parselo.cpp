@@ -61,6 +61,10 @@ bool Parse_buffers_release_registered = false;
 // How many leading bytes of each engine buffer were handed out (and so may have been written) since
 // the buffers were last cleared; the rest is zero.
 size_t Parse_buffers_handed_out = 0;
+// While a file is read into the engine buffers without clearing them first: how many leading bytes
+// may still hold an earlier text. Whatever the new text does not overwrite is cleared once it is in
+// place, so the buffers end as if cleared first.
+size_t Parse_stale_bytes = 0;
 
 void release_parse_buffers()
 {
@@ -110,6 +114,27 @@ void grow_parse_buffers_keeping_raw(size_t size)
 	Parse_text = text;
 	Parse_text_capacity = size;
 	Parse_buffers_handed_out = size;
+	Parse_stale_bytes = 0;
+}
+
+// reserve_parse_buffers for a file about to be read into both buffers: room is made the same way,
+// but buffers that already have room are not cleared (see Parse_stale_bytes).
+void reserve_parse_buffers_for_reading(size_t size)
+{
+	if (size + 1 <= Parse_text_capacity) {
+		Parse_stale_bytes = std::min(std::max(Parse_buffers_handed_out, size + 1), Parse_text_capacity);
+		Parse_buffers_handed_out = size + 1;
+		return;
+	}
+	reserve_parse_buffers(size);
+}
+
+// Clears the bytes of an engine buffer from `from` up to the stale mark.
+void clear_stale_bytes(char* buffer, size_t from)
+{
+	if (Parse_stale_bytes > from) {
+		memset(buffer + from, 0, Parse_stale_bytes - from);
+	}
 }
 
 // ---- processed text ----
@@ -568,6 +593,7 @@ void reserve_parse_buffers(size_t size)
 		memset(Parse_text, 0, dirty);
 		memset(Parse_raw_text, 0, dirty);
 		Parse_buffers_handed_out = size + 1;
+		Parse_stale_bytes = 0;
 		return;
 	}
 
@@ -594,6 +620,7 @@ void reserve_parse_buffers(size_t size)
 	memset(Parse_raw_text, 0, size + 1);
 	Parse_text_capacity = size + 1;
 	Parse_buffers_handed_out = size + 1;
+	Parse_stale_bytes = 0;
 }
 
 void build_processed_text(char* processed_text, const char* raw_text)
@@ -732,11 +759,18 @@ void build_processed_text(char* processed_text, const char* raw_text)
 
 	*writer.out = '\0';
 	if (processed_text == Parse_text) {
-		note_parse_buffers_written(static_cast<size_t>(writer.out - Parse_text) + 1);
+		const auto written = static_cast<size_t>(writer.out - Parse_text) + 1;
+		note_parse_buffers_written(written);
+		clear_stale_bytes(Parse_text, written);
+		Parse_stale_bytes = 0;
 	}
 }
 
-void load_table_bytes(const char* filename, int path_type, char* raw_text)
+namespace {
+
+// load_table_bytes; with processed_follows, the caller builds the engine's processed text next,
+// which clears what the old text left in that buffer.
+void load_table_bytes_into(const char* filename, int path_type, char* raw_text, bool processed_follows)
 {
 	CFILE* file = cfopen(LOCATION, filename, "rb", path_type, false, CF_LOCATION_ANY);
 	if (file == nullptr) {
@@ -757,7 +791,11 @@ void load_table_bytes(const char* filename, int path_type, char* raw_text)
 
 	const bool own_buffer = raw_text != nullptr;
 	if (!own_buffer) {
-		reserve_parse_buffers(static_cast<size_t>(file_length) + 1);
+		if (processed_follows) {
+			reserve_parse_buffers_for_reading(static_cast<size_t>(file_length) + 1);
+		} else {
+			reserve_parse_buffers(static_cast<size_t>(file_length) + 1);
+		}
 		raw_text = Parse_raw_text;
 		if (raw_text == nullptr) {
 			return;
@@ -808,8 +846,18 @@ void load_table_bytes(const char* filename, int path_type, char* raw_text)
 		length = read > 0 ? read : 0;
 	}
 	raw_text[length] = '\0';
+	if (!own_buffer) {
+		clear_stale_bytes(raw_text, static_cast<size_t>(length) + 1);
+	}
 
 	parse_check_raw_text_encoding(filename, raw_text, static_cast<size_t>(length), own_buffer);
+}
+
+} // namespace
+
+void load_table_bytes(const char* filename, int path_type, char* raw_text)
+{
+	load_table_bytes_into(filename, path_type, raw_text, false);
 }
 
 void read_file_text(const char* filename, int path_type, char* processed_text, char* raw_text)
@@ -826,7 +874,7 @@ void read_file_text(const char* filename, int path_type, char* processed_text, c
 		return;
 	}
 
-	load_table_bytes(filename, path_type, raw_text);
+	load_table_bytes_into(filename, path_type, raw_text, processed_text == nullptr && raw_text == nullptr);
 	build_processed_text(processed_text != nullptr ? processed_text : Parse_text,
 		raw_text != nullptr ? raw_text : Parse_raw_text);
 }
