@@ -280,7 +280,7 @@ enum : ubyte { BYTE_PLAIN = 0, BYTE_PIECE_END = 1, BYTE_COMMENT_MARK = 2, BYTE_P
 
 struct ByteClasses {
 	ubyte of[256] = {};
-	ByteClasses()
+	constexpr ByteClasses()
 	{
 		of[static_cast<ubyte>('\r')] = BYTE_PIECE_END;
 		of[static_cast<ubyte>('\n')] = BYTE_PIECE_END;
@@ -292,11 +292,7 @@ struct ByteClasses {
 	}
 };
 
-const ByteClasses& byte_classes()
-{
-	static const ByteClasses classes;
-	return classes;
-}
+constexpr ByteClasses BYTE_CLASSES;
 
 // The offset of the first byte of the class in [text, text + length), or length. The text may be
 // read up to text + readable (at least length): sixteen bytes at a time where the processor has
@@ -337,7 +333,7 @@ size_t find_byte_of_class(const char* text, size_t length, size_t readable)
 #else
 	(void)readable;
 #endif
-	const ubyte* classes = byte_classes().of;
+	const ubyte* classes = BYTE_CLASSES.of;
 	while (i < length && (classes[static_cast<ubyte>(text[i])] & CLASS) == 0) {
 		++i;
 	}
@@ -686,7 +682,7 @@ void build_processed_text(char* processed_text, const char* raw_text)
 		bool plain = false;
 		if (!comments.slash_block && !comments.bang_block) {
 			length = find_byte_of_class<BYTE_PIECE_END_OR_MARK>(source, window, remaining);
-			plain = length == window || byte_classes().of[static_cast<ubyte>(source[length])] == BYTE_PIECE_END;
+			plain = length == window || BYTE_CLASSES.of[static_cast<ubyte>(source[length])] == BYTE_PIECE_END;
 		}
 		if (!plain) {
 			length += find_byte_of_class<BYTE_PIECE_END>(source + length, window - length, remaining - length);

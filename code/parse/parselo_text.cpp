@@ -37,11 +37,15 @@ const std::ctype<char>& text_ctype()
 // call per character, and the locale never changes once chosen.
 struct LowerTable {
 	char of[256];
+	// For each lower case, how many bytes have it (a search for a byte that is the only one with
+	// its lower case can jump from one occurrence to the next).
+	unsigned char sources[256] = {};
 	LowerTable()
 	{
 		const std::ctype<char>& ctype = text_ctype();
 		for (int i = 0; i < 256; ++i) {
 			of[i] = ctype.tolower(static_cast<char>(i));
+			++sources[static_cast<unsigned char>(of[i])];
 		}
 	}
 };
@@ -95,9 +99,19 @@ const char* find_nocase(const char* text, const char* part)
 	if (part_length == 0) {
 		return nullptr;
 	}
-	const char* lowered = lower_table().of;
+	const LowerTable& table = lower_table();
+	const char* lowered = table.of;
 	const char first = lowered[static_cast<unsigned char>(part[0])];
+	// A first character that is the only byte of its lower case ('$' of the end markers) is found
+	// with the C library's scan.
+	const bool only_source = table.sources[static_cast<unsigned char>(first)] == 1 && first != '\0';
 	for (const char* p = text; *p != '\0'; ++p) {
+		if (only_source) {
+			p = strchr(p, part[0]);
+			if (p == nullptr) {
+				return nullptr;
+			}
+		}
 		if (lowered[static_cast<unsigned char>(*p)] == first && compare_nocase(p, part, part_length) == 0) {
 			return p;
 		}

@@ -385,7 +385,7 @@ void read_token(ZRK_string& token)
 
 int required_string(const char* token)
 {
-	skip_white_space();
+	parse_skip_white();
 	int failures = 0;
 	size_t length = 0;
 	while (!token_matches_at(Mp, token, &length)) {
@@ -406,7 +406,7 @@ int required_string(const char* token)
 
 int optional_string(const char* token)
 {
-	skip_white_space();
+	parse_skip_white();
 	size_t length = 0;
 	if (token_matches_at(Mp, token, &length)) {
 		Mp += length;

@@ -122,7 +122,7 @@ template <typename Convert, typename Log>
 int stuff_number(bool optional, const char* expected, Convert convert, Log log)
 {
 	char* start = Mp;
-	skip_white_space();
+	parse_skip_white();
 
 	bool success = false;
 	const size_t length = convert(Mp);

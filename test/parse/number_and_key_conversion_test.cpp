@@ -132,4 +132,28 @@ TEST_F(Conversions, KeysMatchAsTheCaseInsensitiveComparisonSays)
 	}
 }
 
+TEST_F(Conversions, SubstringSearchFindsTheFirstMatchOfAnyCase)
+{
+	struct SearchCase {
+		const char* text;
+		const char* part;
+		long offset; // -1: not found
+	};
+	const SearchCase cases[] = {
+		{"text $end $End_multi_text", "$end_multi_text", 10},
+		{"$end_multi_tex $END_MULTI_TEXT", "$end_multi_text", 15},
+		{"$$$$", "$$", 0},
+		{"a$b$c", "$c", 3},
+		{"no marker here", "$end", -1},
+		{"ends with $", "$x", -1},
+		{"The Quick brown", "QUICK", 4},
+		{"aAaB", "ab", 2},
+		{"", "$", -1},
+	};
+	for (const auto& c : cases) {
+		const char* found = stristr(c.text, c.part);
+		EXPECT_EQ(found == nullptr ? -1 : found - c.text, c.offset) << c.text << " / " << c.part;
+	}
+}
+
 } // namespace
