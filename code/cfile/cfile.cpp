@@ -176,6 +176,8 @@ void normalise_mode(const char* mode, char (&out)[8])
 // Keeps position and size in step with the stream after a write; size is the furthest byte written.
 void advance_after_write(CFILE* cfile, size_t written)
 {
+	// The write moved the stream under the block reader of a compressed file.
+	cfile->compression_info.stream_offset = -1;
 	const long position = ftell(cfile->fp);
 	if (position >= 0) {
 		cfile->raw_position = static_cast<uint64_t>(position) - cfile->lib_offset;
