@@ -21,8 +21,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -225,12 +227,32 @@ int floor_visit(const char* path, const struct stat* info, int type, struct FTW*
 	return 0;
 }
 
+// User and system CPU time of the process so far, in milliseconds: the walk is mostly system time,
+// the same for engine and floor, and the difference between them is mostly user time.
+std::pair<double, double> cpu_times()
+{
+	rusage usage;
+	getrusage(RUSAGE_SELF, &usage);
+	auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+	return {ms(usage.ru_utime), ms(usage.ru_stime)};
+}
+
+void count_cpu_times(benchmark::State& state, std::pair<double, double> before)
+{
+	const std::pair<double, double> after = cpu_times();
+	const double iterations = static_cast<double>(state.iterations());
+	state.counters["user_ms"] = (after.first - before.first) / iterations;
+	state.counters["sys_ms"] = (after.second - before.second) / iterations;
+}
+
 void engine_index(benchmark::State& state, int loose_files)
 {
 	trees().use(loose_files);
+	const std::pair<double, double> before = cpu_times();
 	for (auto _ : state) {
 		cf_rebuild_index();
 	}
+	count_cpu_times(state, before);
 	state.counters["files"] = cf_num_files();
 }
 
@@ -238,12 +260,14 @@ void floor_index(benchmark::State& state, int loose_files)
 {
 	const std::string game = trees().game(loose_files).string();
 	std::vector<FloorEntry> entries;
+	const std::pair<double, double> before = cpu_times();
 	for (auto _ : state) {
 		entries.clear();
 		Floor_entries = &entries;
 		nftw(game.c_str(), floor_visit, 32, 0);
 		benchmark::DoNotOptimize(entries.data());
 	}
+	count_cpu_times(state, before);
 	state.counters["files"] = static_cast<double>(entries.size());
 }
 

@@ -85,6 +85,9 @@ constexpr int64_t PACK_CHECKSUM_CHUNK = 65536;
 constexpr size_t MAX_INDEXED_NAME = 255;
 constexpr size_t MAX_INDEXED_EXTENSION = 127;
 
+// Entries ahead of the one being indexed whose shadowing slot is fetched early.
+constexpr size_t SHADOW_PREFETCH_DISTANCE = 8;
+
 // Start-up lists at most this many critically shadowed names.
 constexpr size_t SHADOWED_NAMES_SHOWN = 5;
 
@@ -152,6 +155,21 @@ class ShadowIndex {
 		m_more[static_cast<size_t>(slot.more)].push_back(number);
 	}
 
+	// Makes room for this many more names without growing in between.
+	void reserve(size_t more)
+	{
+		while ((m_used + more) * 2 > m_slots.size()) {
+			grow();
+		}
+	}
+
+	void prefetch(uint32_t hash) const
+	{
+		if (!m_slots.empty()) {
+			__builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+		}
+	}
+
 	void clear()
 	{
 		std::fill(m_slots.begin(), m_slots.end(), Slot());
@@ -166,9 +184,9 @@ class ShadowIndex {
 		m_used = 0;
 	}
 
-	static uint32_t hash_of(int path_type, const ZRK_string& name)
+	static uint32_t hash_of(int path_type, std::string_view name)
 	{
-		const size_t hash = std::hash<std::string_view>()(std::string_view(name)) ^ (static_cast<size_t>(path_type) * 0x9E3779B97F4A7C15u);
+		const size_t hash = std::hash<std::string_view>()(name) ^ (static_cast<size_t>(path_type) * 0x9E3779B97F4A7C15u);
 		return static_cast<uint32_t>(hash ^ (hash >> 32));
 	}
 
@@ -258,15 +276,16 @@ ZRK_string with_trailing_separator(ZRK_string path)
 	return path;
 }
 
-// Sorts entries into the directory listing order: by sub path when both files have one (then by
+// The directory listing order: by sub path when both files have one (then by
 // name), by one's sub path against the other's name when only one has one, by name otherwise;
 // case-insensitive (ASCII), ties broken by the exact bytes of sub path then name, so that the order
 // never depends on the order the system listed the files in.
 // Each entry's case-folded key is made once: its sub path when it has one, otherwise its name, then
 // a zero byte and, with a sub path, its name. Since a sub path ends in '\\' and no name holds one,
 // comparing those keys byte by byte decides exactly what the case-insensitive steps above decide.
+// Returns the entries' indices in that order.
 template <typename Entry, typename SubOf, typename NameOf>
-void sort_in_listing_order(ZRK_vector<Entry>& entries, SubOf sub_of, NameOf name_of)
+ZRK_vector<uint32_t> listing_order(const ZRK_vector<Entry>& entries, SubOf sub_of, NameOf name_of)
 {
 	struct Key {
 		// The key's first eight bytes, big-endian and padded with zeros: most comparisons end there.
@@ -334,12 +353,12 @@ void sort_in_listing_order(ZRK_vector<Entry>& entries, SubOf sub_of, NameOf name
 		const int d = sub_of(x).compare(sub_of(y));
 		return d != 0 ? d < 0 : name_of(x) < name_of(y);
 	});
-	ZRK_vector<Entry> sorted;
-	sorted.reserve(entries.size());
+	ZRK_vector<uint32_t> order;
+	order.reserve(keys.size());
 	for (const Key& key : keys) {
-		sorted.push_back(std::move(entries[key.index]));
+		order.push_back(key.index);
 	}
-	entries.swap(sorted);
+	return order;
 }
 
 // How the shadowing report names an entry already in the index.
@@ -561,15 +580,38 @@ void cf_index_directory_root(int root_index)
 		if (listing.empty()) {
 			continue;
 		}
-		sort_in_listing_order(
-			listing, [](const cf_disk_entry& e) -> const ZRK_string& { return e.sub_path; },
-			[](const cf_disk_entry& e) -> const ZRK_string& { return e.name; });
+		// The entries in listing order, with the shadowing hash of the name each is indexed under
+		// (a compressed file's without ".lz41"). The shadowing table is read in no useful order: the
+		// slot of an entry a little ahead is fetched while the current one is indexed.
+		ZRK_vector<cf_disk_entry> sorted;
+		ZRK_vector<uint32_t> hashes;
+		{
+			const ZRK_vector<uint32_t> order = listing_order(
+				listing, [](const cf_disk_entry& e) -> const ZRK_string& { return e.sub_path; },
+				[](const cf_disk_entry& e) -> const ZRK_string& { return e.name; });
+			sorted.reserve(order.size());
+			hashes.reserve(order.size());
+			for (const uint32_t index : order) {
+				sorted.push_back(std::move(listing[index]));
+				std::string_view indexed = sorted.back().name;
+				const size_t dot = indexed.rfind('.');
+				if (dot != std::string_view::npos && cf_stricmp(sorted.back().name.c_str() + dot, ".lz41") == 0) {
+					indexed = indexed.substr(0, dot);
+				}
+				hashes.push_back(ShadowIndex::hash_of(type, indexed));
+			}
+		}
+		Shadow_index.reserve(sorted.size());
 		const ZRK_string directory = with_trailing_separator(cf_engine_path(cf_disk_resolve(search)));
 
 		ZRK_string last_extension;
 		bool last_extension_known = false;
 		bool last_extension_accepted = false;
-		for (const auto& entry : listing) {
+		for (size_t position = 0; position < sorted.size(); ++position) {
+			if (position + SHADOW_PREFETCH_DISTANCE < sorted.size()) {
+				Shadow_index.prefetch(hashes[position + SHADOW_PREFETCH_DISTANCE]);
+			}
+			const cf_disk_entry& entry = sorted[position];
 			ZRK_string name = entry.name;
 			size_t dot = name.rfind('.');
 			if (dot != ZRK_string::npos && cf_stricmp(name.c_str() + dot, ".lz41") == 0) {
@@ -595,7 +637,7 @@ void cf_index_directory_root(int root_index)
 				continue;
 			}
 
-			const uint32_t hash = ShadowIndex::hash_of(type, name);
+			const uint32_t hash = hashes[position];
 			cf_warn_if_shadowed(root_index, type, name, hash, entry.sub_path, entry.name.c_str());
 			cf_file* file = add_entry(root_index, type, name, hash, entry.sub_path);
 			file->write_time = entry.write_time;
@@ -620,11 +662,21 @@ struct PendingPackFile {
 
 void cf_flush_pack_files(int root_index, ZRK_vector<PendingPackFile>& pending, int& added)
 {
-	sort_in_listing_order(
+	const ZRK_vector<uint32_t> order = listing_order(
 		pending, [](const PendingPackFile& e) -> const ZRK_string& { return e.sub_path; },
 		[](const PendingPackFile& e) -> const ZRK_string& { return e.name; });
-	for (const auto& packed : pending) {
-		const uint32_t hash = ShadowIndex::hash_of(packed.path_type, packed.name);
+	ZRK_vector<uint32_t> hashes;
+	hashes.reserve(order.size());
+	for (const uint32_t index : order) {
+		hashes.push_back(ShadowIndex::hash_of(pending[index].path_type, pending[index].name));
+	}
+	Shadow_index.reserve(pending.size());
+	for (size_t position = 0; position < order.size(); ++position) {
+		if (position + SHADOW_PREFETCH_DISTANCE < order.size()) {
+			Shadow_index.prefetch(hashes[position + SHADOW_PREFETCH_DISTANCE]);
+		}
+		const PendingPackFile& packed = pending[order[position]];
+		const uint32_t hash = hashes[position];
 		cf_warn_if_shadowed(root_index, packed.path_type, packed.name, hash, packed.sub_path, nullptr);
 		cf_file* file = add_entry(root_index, packed.path_type, packed.name, hash, packed.sub_path);
 		file->write_time = packed.write_time;
