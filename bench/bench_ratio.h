@@ -3,7 +3,8 @@
 // "<row>/floor": the engine's way of doing some work and the same work done the plainest way.
 // Both run in the same process, their repetitions interleaved in random order, and at the end the
 // ratio of their median wall times is printed beside the row's goal, so that a drifting machine
-// speed affects both sides alike.
+// speed affects both sides alike. The ratio of their median CPU times follows: on a shared machine
+// it shows how much of a wall-time ratio came from being preempted.
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +58,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 			const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
 			if (single || median) {
 				m_medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.time_unit};
+				m_cpu_medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
 				m_repetitions = run.repetitions;
 			}
 		}
@@ -75,7 +77,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 			if (!header) {
 				printf("\nEngine against floor: medians of %lld interleaved repetitions, wall time\n",
 					static_cast<long long>(m_repetitions));
-				printf("%-34s %14s %14s %8s %8s\n", "row", "engine", "floor", "ratio", "goal");
+				printf("%-34s %14s %14s %8s %8s %10s\n", "row", "engine", "floor", "ratio", "goal", "cpu ratio");
 				header = true;
 			}
 			const double ratio = engine->second.first / floor->second.first;
@@ -83,9 +85,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 			if (row.goal > 0.0) {
 				snprintf(goal, sizeof(goal), "%.2f", row.goal);
 			}
-			printf("%-34s %11.3f %-2s %11.3f %-2s %8.2f %8s%s\n", row.name.c_str(), engine->second.first,
+			const double engine_cpu = m_cpu_medians[row.name + "/engine"];
+			const double floor_cpu = m_cpu_medians[row.name + "/floor"];
+			const double cpu_ratio = floor_cpu > 0.0 ? engine_cpu / floor_cpu : 0.0;
+			printf("%-34s %11.3f %-2s %11.3f %-2s %8.2f %8s %10.2f%s\n", row.name.c_str(), engine->second.first,
 				benchmark::GetTimeUnitString(engine->second.second), floor->second.first,
-				benchmark::GetTimeUnitString(floor->second.second), ratio, goal,
+				benchmark::GetTimeUnitString(floor->second.second), ratio, goal, cpu_ratio,
 				row.goal > 0.0 && ratio > row.goal ? "  over" : "");
 		}
 		fflush(stdout);
@@ -93,10 +98,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
 	std::map<std::string, std::pair<double, benchmark::TimeUnit>> m_medians;
+	std::map<std::string, double> m_cpu_medians;
 	int64_t m_repetitions = 1;
 };
 
-// Runs the registered benchmarks. Unless the command line says otherwise, each is repeated nine
+// Runs the registered benchmarks. Unless the command line says otherwise, each is repeated fifteen
 // times with the repetitions of all benchmarks interleaved, and only the aggregates are shown.
 inline int run_with_ratios(int argc, char** argv)
 {
@@ -110,7 +116,7 @@ inline int run_with_ratios(int argc, char** argv)
 		return false;
 	};
 	if (!given("--benchmark_repetitions")) {
-		storage.emplace_back("--benchmark_repetitions=9");
+		storage.emplace_back("--benchmark_repetitions=15");
 	}
 	if (!given("--benchmark_enable_random_interleaving")) {
 		storage.emplace_back("--benchmark_enable_random_interleaving=true");
