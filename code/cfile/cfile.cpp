@@ -331,9 +331,9 @@ int cfread(void* buffer, int elsize, int nelem, CFILE* cfile)
 		const int wanted = static_cast<int>(std::min<uint64_t>(length, INT_MAX));
 		const int result = cf_lz41_read(cfile, static_cast<char*>(buffer), wanted);
 		if (result < wanted) {
+			// Damaged data, not a coding error: the log names it and the read delivers less.
 			outwnd_log("\nFile: %s decompression error. Result was: %d expected: %d\n",
 				cfile->original_filename.c_str(), result, wanted);
-			HCO_ASSERT_MSG(result >= wanted, "File decompression error!");
 		}
 		// A failed decode delivers nothing; the position must never move backwards.
 		delivered = result > 0 ? static_cast<uint64_t>(result) : 0;

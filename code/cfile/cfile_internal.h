@@ -61,6 +61,8 @@ struct lz41_info {
 	// Holds the last decoded block.
 	std::unique_ptr<char[]> decoder_buffer;
 	int decoder_buffer_size = 0;
+	// The most a block may decode to: the block size, or the whole file when that is smaller.
+	int decoder_capacity = 0;
 	// Start offset of the block in the decode buffer; 0 when none (no block starts at 0).
 	int cached_block = 0;
 	int cached_length = 0;

@@ -17,6 +17,8 @@ constexpr int FIRST_BLOCK_OFFSET = 4;
 // Blocks decode to this many bytes at least; smaller block sizes are corrupt.
 constexpr int MIN_BLOCK_SIZE = 16;
 constexpr int MIN_UNCOMPRESSED_SIZE = 4;
+// LZ4 expands a byte of compressed data into at most this many bytes.
+constexpr uint64_t MAX_EXPANSION = 255;
 
 // LZ4's worst-case compressed size of a block of `size` bytes; 0 when the block is too large.
 int lz4_bound(int size)
@@ -113,13 +115,25 @@ bool cf_lz41_open(CFILE* cfile, int header)
 		info.offsets[k] = offset;
 	}
 
+	// The blocks must be able to hold the size the trailer claims, and LZ4 turns no byte into more
+	// than 255: a claim beyond either is corrupt, and would size buffers from nothing but the claim.
+	const uint64_t blocks = static_cast<uint64_t>(num_offsets) - 1;
+	const uint64_t compressed_total = static_cast<uint64_t>(info.offsets[num_offsets - 1] - info.offsets[0]);
+	if (blocks == 0 || static_cast<uint64_t>(uncompressed_size) > blocks * static_cast<uint64_t>(block_size) ||
+		static_cast<uint64_t>(uncompressed_size) > compressed_total * MAX_EXPANSION + MAX_EXPANSION) {
+		return refuse(cfile, "Invalid filesize, compressed file is possibly in the wrong format or corrupted.");
+	}
+	// No block decodes to more than the whole file.
+	const int capacity = std::min(block_size, uncompressed_size);
+
 	info.num_offsets = num_offsets;
 	info.block_size = block_size;
+	info.decoder_capacity = capacity;
 	info.largest_block = largest;
-	info.decoder_buffer.reset(new char[static_cast<size_t>(bound)]);
+	info.decoder_buffer.reset(new char[static_cast<size_t>(lz4_bound(capacity))]);
 	info.read_buffer.reset(new char[static_cast<size_t>(std::max(largest, 1))]);
 	info.stream_offset = -1;
-	info.decoder_buffer_size = bound;
+	info.decoder_buffer_size = lz4_bound(capacity);
 	info.cached_block = 0;
 	info.cached_length = 0;
 	cfile->size = static_cast<uint64_t>(uncompressed_size);
@@ -185,7 +199,8 @@ bool decode_block(CFILE* cfile, size_t k)
 		return false;
 	}
 	info.stream_offset = info.offsets[k + 1];
-	const int decoded = LZ4_decompress_safe(info.read_buffer.get(), info.decoder_buffer.get(), compressed, info.block_size);
+	const int decoded =
+		LZ4_decompress_safe(info.read_buffer.get(), info.decoder_buffer.get(), compressed, info.decoder_capacity);
 	if (decoded < 1) {
 		info.cached_block = 0;
 		return false;

@@ -795,7 +795,8 @@ void cf_index_pack_root(int root_index)
 		if (refused_depth > 0 || path_type == CF_TYPE_INVALID) {
 			continue;
 		}
-		if (!pack_name_is_plain(name) || size < 0 || offset < 0 || offset + size > pack_size) {
+		// A file's data follows the pack's header; an offset inside the header is damage.
+		if (!pack_name_is_plain(name) || size < 0 || offset < PACK_HEADER_SIZE || offset + size > pack_size) {
 			refuse(name);
 			continue;
 		}

@@ -202,7 +202,7 @@ TEST_F(CFileTest, CompressedLineReadOfADamagedBlock)
 	const size_t first = log.find(error);
 	ASSERT_NE(first, std::string::npos);
 	EXPECT_NE(log.find(error, first + 1), std::string::npos) << "the read that returned nothing tried again";
-	EXPECT_TRUE(box_contains("File decompression error!"));
+	EXPECT_FALSE(box_contains("File decompression error!"));
 	cfclose(file);
 }
 
