@@ -65,6 +65,7 @@ class DrawTest : public testing::Test {
 		set_screen(1024, 768);
 		gr_screen.current_render_target = -1;
 		gr_screen.nonstandard_size = false;
+		reset_matrices();
 		gr_init_alpha_color(&gr_screen.current_color, 10, 20, 30, 128);
 		bm_reset();
 		renderer->clear_calls();
@@ -82,7 +83,16 @@ class DrawTest : public testing::Test {
 			g3_end_frame();
 		}
 		G3_count = 0;
+		reset_matrices();
+	}
+
+	// No view, projection or model matrices set, whatever an earlier test left.
+	static void reset_matrices()
+	{
 		gr_matrix_init();
+		htl_view_matrix_set = false;
+		htl_projection_matrix_set = false;
+		modelview_matrix_depth = 1;
 	}
 
 	static void forget_immediate_buffer()
