@@ -19,3 +19,11 @@ extern player* Player;
 // move ("Game.FlightMode").
 enum class FlightMode : int { ShipLocked = 0, FlightCursor = 1 };
 extern FlightMode Flight_mode;
+
+struct object;
+
+// The object the camera views from (null when none); the player's controls set and clear it.
+extern object* Viewer_obj;
+// The view's mode bits (0 first person, 1 external, 8 chase, 0x1000 top-down, 0x2000 a custom
+// camera ...), set by the view code and mission logic.
+extern int Viewer_mode;

@@ -13,6 +13,7 @@
 namespace Ship {
 enum class Info_Flags {
 	Player_ship, // "player ship": the class may be flown by a player
+	Show_ship,   // "show ship": the viewer's own ship is drawn in the first-person view
 	NUM_VALUES
 };
 } // namespace Ship
@@ -26,6 +27,9 @@ struct ship_info {
 	int class_type = -1;
 	flagset<Ship::Info_Flags> flags;
 	ship_iff_color_map ship_iff_info;
+	// Model ids once loaded; -1 none (a class without a cockpit keeps -1).
+	int model_num = -1;
+	int cockpit_model_num = -1;
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -71,9 +75,14 @@ struct ship {
 	ship_weapon weapons;
 	// Take precedence over the class's overrides.
 	ship_iff_color_map ship_iff_info;
+	// When the running ship effect (the shader effect of "ship-effect") ends; -1 while none runs.
+	int ship_effect_end_timestamp = -1;
 };
 
 extern ship Ships[MAX_SHIPS];
+
+// The cockpit switch of the HUD's scripts: set, no cockpit model is drawn.
+extern bool Disable_cockpits;
 
 // Index of the ship in use with that name (any case), or -1. Player start ships are not told apart
 // from other ships yet, so include_players has no effect.
