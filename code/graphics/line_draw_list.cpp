@@ -3,22 +3,9 @@
 #include "graphics/2d.h"
 #include "graphics/material.h"
 #include "graphics/matrix.h"
+#include "graphics/paths/PathRenderer.h"
 #include "graphics/render.h"
-#include "scripting/api/libs/graphics.h"
 #include "tracing/tracing.h"
-
-namespace {
-
-// The colour 2D drawing uses: the scripting context's own while a script draws in it.
-const color& active_color()
-{
-	if (lua_graphics_drawing && !lua_graphics_engine_context) {
-		return lua_graphics_color;
-	}
-	return gr_screen.current_color;
-}
-
-} // namespace
 
 void line_draw_list::add_point(int x, int y, int resize_mode, const color& clr)
 {
@@ -47,14 +34,14 @@ void line_draw_list::add_point(int x, int y, int resize_mode, const color& clr)
 
 void line_draw_list::add_line(int x1, int y1, int x2, int y2)
 {
-	const color& clr = active_color();
+	const color& clr = gr_active_color();
 	add_point(x1, y1, GR_RESIZE_FULL, clr);
 	add_point(x2, y2, GR_RESIZE_FULL, clr);
 }
 
 void line_draw_list::add_gradient(int x1, int y1, int x2, int y2)
 {
-	const color clr = active_color();
+	const color clr = gr_active_color();
 	color faded = clr;
 	faded.alpha = 0;
 	add_point(x1, y1, GR_RESIZE_NONE, clr);

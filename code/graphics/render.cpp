@@ -3,9 +3,9 @@
 #include "bmpman/bmpman.h"
 #include "graphics/material.h"
 #include "graphics/matrix.h"
+#include "graphics/paths/PathRenderer.h"
 #include "osapi/dialogs.h"
 #include "render/3ddraw.h"
-#include "scripting/api/libs/graphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,15 +22,6 @@ constexpr size_t IMMEDIATE_BUFFER_MIN_GROWTH = 2048;
 bool stub_renderer_active()
 {
 	return gr_screen.mode == GraphicsAPI::Stub;
-}
-
-// The colour 2D drawing uses: the scripting context's own while a script draws in it.
-const color& active_color()
-{
-	if (lua_graphics_drawing && !lua_graphics_engine_context) {
-		return lua_graphics_color;
-	}
-	return gr_screen.current_color;
 }
 
 bool is_resized(int resize_mode)
@@ -324,7 +315,7 @@ void gr_aabitmap(int x, int y, int resize_mode, bool mirror, float scale)
 
 	if (sx < w && sy < h) {
 		gr_bitmap_quad_internal(dx1, dy1, dx2 - dx1 + 1, dy2 - dy1 + 1, sx, sy, resize_mode, true, mirror,
-			active_color(), scale);
+			gr_active_color(), scale);
 	}
 }
 
@@ -347,7 +338,7 @@ void gr_aabitmap_ex(int x, int y, int w, int h, int sx, int sy, int resize_mode,
 	if (!clip_bitmap_part(x, y, w, h, sx, sy, bw, bh, clip_for(resize_mode))) {
 		return;
 	}
-	gr_bitmap_quad_internal(x, y, w, h, sx, sy, resize_mode, true, false, active_color(), scale);
+	gr_bitmap_quad_internal(x, y, w, h, sx, sy, resize_mode, true, false, gr_active_color(), scale);
 }
 
 void gr_bitmap_part(int x, int y, int w, int h, float scale)

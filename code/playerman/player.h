@@ -1,6 +1,6 @@
 #pragma once
-// The players of the game: the current player's record (so far the callsign and the statistics)
-// and how the player flies.
+// The players of the game: the current player's record (so far the callsign and the statistics),
+// how the player flies, and where the camera views from.
 
 #include "stats/scoring.h"
 
@@ -22,8 +22,9 @@ extern FlightMode Flight_mode;
 
 struct object;
 
-// The object the camera views from (null when none); the player's controls set and clear it.
+// The object the camera views from; null when there is none.
 extern object* Viewer_obj;
-// The view's mode bits (0 first person, 1 external, 8 chase, 0x1000 top-down, 0x2000 a custom
-// camera ...), set by the view code and mission logic.
+// Flags of the current camera view; 0 is the first-person view from Viewer_obj.
 extern int Viewer_mode;
+constexpr int VM_EXTERNAL = 0x1;
+constexpr int VM_TOPDOWN = 0x1000;

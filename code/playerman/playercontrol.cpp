@@ -9,6 +9,7 @@
 #include <cctype>
 
 FlightMode Flight_mode = FlightMode::ShipLocked;
+
 object* Viewer_obj = nullptr;
 int Viewer_mode = 0;
 

@@ -1,10 +1,10 @@
 #include "render/3ddraw.h"
 
 #include "bmpman/bmpman.h"
-#include "graphics/2d_shape_forwards.h"
 #include "graphics/material.h"
 #include "graphics/matrix.h"
 #include "graphics/render.h"
+#include "graphics/shapes.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "render/3dclipper.h"
@@ -148,7 +148,7 @@ int g3_draw_line(vertex* p0, vertex* p1)
 		g3_project_vertex(p0);
 		g3_project_vertex(p1);
 		if (!(p0->flags & PF_OVERFLOW) && !(p1->flags & PF_OVERFLOW)) {
-			gr_line(p0->screen_x, p0->screen_y, p1->screen_x, p1->screen_y, GR_RESIZE_NONE);
+			gr_line_between_vertices(p0, p1);
 			return 0;
 		}
 	}
@@ -164,7 +164,7 @@ bool g3_clip_and_draw_line(vertex* p0, vertex* p1, ubyte codes_or)
 		g3_project_vertex(p0);
 		g3_project_vertex(p1);
 		if (!(p0->flags & PF_OVERFLOW) && !(p1->flags & PF_OVERFLOW)) {
-			gr_line(p0->screen_x, p0->screen_y, p1->screen_x, p1->screen_y, GR_RESIZE_NONE);
+			gr_line_between_vertices(p0, p1);
 			drawn = true;
 		}
 	}

@@ -2,12 +2,12 @@
 
 #include "bmpman/bmpman.h"
 #include "globalincs/memory.h"
-#include "graphics/2d_shape_forwards.h"
 #include "graphics/material.h"
+#include "graphics/paths/PathRenderer.h"
+#include "graphics/shapes.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "render/3d.h"
-#include "scripting/api/libs/graphics.h"
 #include "tracing/tracing.h"
 
 #include <algorithm>
@@ -170,8 +170,7 @@ int laser_texture()
 
 	const int previous_target = gr_screen.current_render_target;
 	if (bm_set_render_target(Batching_white_texture, -1)) {
-		const bool scripted = lua_graphics_drawing && !lua_graphics_engine_context;
-		const color saved = scripted ? lua_graphics_color : gr_screen.current_color;
+		const color saved = gr_active_color();
 		color white;
 		gr_init_color(&white, 255, 255, 255);
 		gr_set_color_record(&white);

@@ -163,7 +163,7 @@ bool held_back_as_viewer(const object* objp, bool view_allows)
 		return false;
 	}
 	if (Show_ship_only_with_cockpits) {
-		return sip->cockpit_model_num >= 0 && !Disable_cockpits;
+		return sip->cockpit_model_num >= 0 && !cockpits_off;
 	}
 	return true;
 }

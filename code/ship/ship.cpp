@@ -11,7 +11,6 @@
 ZRK_vector<ship_info> Ship_info;
 ZRK_vector<ship_type_info> Ship_types;
 ship Ships[MAX_SHIPS];
-bool Disable_cockpits = false;
 
 namespace {
 

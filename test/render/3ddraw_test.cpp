@@ -6,12 +6,15 @@
 
 #include "graphics/draw_fixture.h"
 #include "graphics/material.h"
+#include "graphics/paths/PathRenderer.h"
 #include "render/3dclipper.h"
 #include "render/3ddraw_internal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,6 +159,77 @@ TEST_F(Draw3D, TheHorizonCrossesTheCanvasWhereTheViewAllows)
 	ASSERT_EQ(g3_horizon_crossings(points), 2);
 	EXPECT_NE(points[0].y, points[1].y);
 	EXPECT_NEAR(points[0].y + points[1].y, 600.0f, 1.0f) << "the line passes through the centre";
+}
+
+TEST_F(Draw3D, LinesTheHorizonAndSphereMarkersAreDrawnAsScreenPaths)
+{
+	renderer->int_properties[gr_property::UNIFORM_BUFFER_OFFSET_ALIGNMENT] = 4;
+	gr_init_uniform_buffer_manager();
+	graphics::paths::PathRenderer::init();
+	gr_screen.line_width = 1.0f;
+	// The vertices of the path renderer's last upload.
+	auto last_path = [this]() {
+		std::vector<NVGvertex> result;
+		const auto uploads = renderer->calls_of("update_buffer_data");
+		if (!uploads.empty()) {
+			result.resize(uploads.back().data.size() / sizeof(NVGvertex));
+			memcpy(result.data(), uploads.back().data.data(), result.size() * sizeof(NVGvertex));
+		}
+		return result;
+	};
+
+	// Level: across the whole canvas at its middle.
+	g3_draw_horizon_line();
+	auto verts = last_path();
+	ASSERT_FALSE(verts.empty());
+	float min_x = 1e9f, max_x = -1e9f;
+	for (const auto& v : verts) {
+		EXPECT_NEAR(v.y, 300.0f, 1.0f);
+		min_x = std::min(min_x, v.x);
+		max_x = std::max(max_x, v.x);
+	}
+	EXPECT_LE(min_x, 1.0f);
+	EXPECT_GE(max_x, 798.0f);
+
+	// A unit sphere at depth 10: a disc of the projected diameter, 60 pixels (x scaled by 0.75).
+	renderer->clear_calls();
+	vertex p = rotated(0, 0, 10);
+	g3_draw_sphere(&p, 1.0f);
+	verts = last_path();
+	ASSERT_FALSE(verts.empty());
+	float farthest = 0.0f;
+	for (const auto& v : verts) {
+		farthest = std::max(farthest, std::hypot(v.x - 400.0f, v.y - 300.0f));
+	}
+	EXPECT_NEAR(farthest, 30.0f, 1.0f);
+
+	// Off to the side the marker is still drawn: its visible part shows.
+	renderer->clear_calls();
+	vertex side = rotated(14, 0, 10);
+	g3_draw_sphere(&side, 1.0f);
+	EXPECT_FALSE(last_path().empty());
+
+	// A line between rotated points: drawn between their projections; nothing when both ends lie
+	// off the same side.
+	renderer->clear_calls();
+	vertex a = rotated(-5, 0, 10);
+	vertex b = rotated(5, 0, 10);
+	g3_draw_line(&a, &b);
+	verts = last_path();
+	ASSERT_FALSE(verts.empty());
+	for (const auto& v : verts) {
+		EXPECT_NEAR(v.y, 300.0f, 1.0f);
+		EXPECT_GE(v.x, 249.0f);
+		EXPECT_LE(v.x, 551.0f);
+	}
+	renderer->clear_calls();
+	vertex c = rotated(-50, 0, 10);
+	vertex d = rotated(-60, 0, 20);
+	g3_draw_line(&c, &d);
+	EXPECT_EQ(renderer->count("render_nanovg"), 0u);
+
+	graphics::paths::PathRenderer::shutdown();
+	gr_shutdown_uniform_buffer_manager();
 }
 
 TEST_F(Draw3D, ABitmapsScreenSizeFollowsItsAspectAndDepth)

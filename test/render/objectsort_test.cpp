@@ -60,7 +60,7 @@ class RenderQueue : public test::DrawTest {
 		Raw_model_objects.clear();
 		Viewer_obj = nullptr;
 		Viewer_mode = 0;
-		Disable_cockpits = false;
+		cockpits_off = false;
 		Frametime = 0.0f;
 	}
 
@@ -246,7 +246,7 @@ TEST_F(RenderQueue, TheViewersOwnShipIsHeldBackWhereItsClassShowsIt)
 	for (const auto& c : cases) {
 		test::ScopedValue<bool> setting(Show_ship_only_with_cockpits, c.only_with_cockpits);
 		Ship_info[0].cockpit_model_num = c.cockpit;
-		Disable_cockpits = c.cockpits_off;
+		cockpits_off = c.cockpits_off;
 		Viewer_mode = c.view_mode;
 		separately = false;
 		const auto calls = run(&separately);
