@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 bool Timer_inited = false;
+float Frametime = 0.0f;
 
 namespace {
 

@@ -39,6 +39,9 @@ constexpr int32_t TIMESTAMP_WRAP = 0x3FFFFFFF;
 
 extern bool Timer_inited;
 
+// The length of the last game frame, in seconds.
+extern float Frametime;
+
 void timer_init();
 void timer_shutdown();
 

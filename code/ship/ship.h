@@ -28,6 +28,8 @@ struct ship_info {
 	int class_type = -1;
 	flagset<Ship::Info_Flags> flags;
 	ship_iff_color_map ship_iff_info;
+	// The class's model once loaded; -1 none.
+	int model_num = -1;
 	// The model drawn around the viewer in first-person view; -1 for none.
 	int cockpit_model_num = -1;
 };
@@ -75,6 +77,8 @@ struct ship {
 	ship_weapon weapons;
 	// Take precedence over the class's overrides.
 	ship_iff_color_map ship_iff_info;
+	// When the running ship effect (the shader effect of "ship-effect") ends; -1 while none runs.
+	int ship_effect_end_timestamp = -1;
 };
 
 extern ship Ships[MAX_SHIPS];
