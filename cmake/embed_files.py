@@ -10,6 +10,8 @@ def c_string(text):
 
 def main():
     manifest, out = sys.argv[1], sys.argv[2]
+    # Sources "@build/<path>" are made by the build under this folder.
+    build_dir = sys.argv[3] if len(sys.argv) > 3 else ""
     data_dir = os.path.join(os.path.dirname(manifest), "data")
     rows = []
     with open(manifest, encoding="utf-8") as f:
@@ -18,7 +20,9 @@ def main():
             if not line.strip() or line.lstrip().startswith("#"):
                 continue
             directory, name, source = line.split("|")
-            if not os.path.isabs(source):
+            if source.startswith("@build/"):
+                source = os.path.join(build_dir, source[len("@build/"):])
+            elif not os.path.isabs(source):
                 source = os.path.join(data_dir, source)
             with open(source, "rb") as src:
                 rows.append((directory, name, src.read()))

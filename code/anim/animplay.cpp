@@ -1,13 +1,14 @@
 #include "anim/animplay.h"
 
-#include "anim/anim_draw.h"
 #include "bmpman/bmpman.h"
 #include "globalincs/memory.h"
 #include "graphics/2d.h"
 #include "graphics/material.h"
+#include "graphics/render.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "render/3d.h"
+#include "render/3ddraw.h"
 
 #include <algorithm>
 #include <climits>
@@ -571,7 +572,7 @@ int anim_show_next_frame(anim_instance* instance, float frametime)
 		}
 	}
 
-	gr_set_bitmap(instance->bitmap_id, 0, 1.0f);
+	gr_set_bitmap(instance->bitmap_id, 0, 0, 1.0f);
 	if (instance->world_pos == nullptr) {
 		const saved_screen_scale saved;
 		gr_set_screen_scale(instance->base_w, instance->base_h);
@@ -588,8 +589,10 @@ int anim_show_next_frame(anim_instance* instance, float frametime)
 		vertex position{};
 		g3_rotate_vertex(&position, instance->world_pos);
 		HCO_ASSERT(instance->radius != 0.0f);
+		// A default material that shows this frame: the bitmap is all it carries.
 		material mat;
-		g3_draw_facing_bitmap(&position, instance->radius * 1.5f, &mat);
+		mat.set_texture_map(TM_BASE, instance->bitmap_id);
+		g3_draw_bitmap(&mat, &position, instance->radius * 1.5f, false);
 	}
 	return 0;
 }

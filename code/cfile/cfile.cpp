@@ -176,6 +176,8 @@ void normalise_mode(const char* mode, char (&out)[8])
 // Keeps position and size in step with the stream after a write; size is the furthest byte written.
 void advance_after_write(CFILE* cfile, size_t written)
 {
+	// The write moved the stream under the block reader of a compressed file.
+	cfile->compression_info.stream_offset = -1;
 	const long position = ftell(cfile->fp);
 	if (position >= 0) {
 		cfile->raw_position = static_cast<uint64_t>(position) - cfile->lib_offset;
@@ -329,9 +331,9 @@ int cfread(void* buffer, int elsize, int nelem, CFILE* cfile)
 		const int wanted = static_cast<int>(std::min<uint64_t>(length, INT_MAX));
 		const int result = cf_lz41_read(cfile, static_cast<char*>(buffer), wanted);
 		if (result < wanted) {
+			// Damaged data, not a coding error: the log names it and the read delivers less.
 			outwnd_log("\nFile: %s decompression error. Result was: %d expected: %d\n",
 				cfile->original_filename.c_str(), result, wanted);
-			HCO_ASSERT_MSG(result >= wanted, "File decompression error!");
 		}
 		// A failed decode delivers nothing; the position must never move backwards.
 		delivered = result > 0 ? static_cast<uint64_t>(result) : 0;
@@ -433,6 +435,37 @@ char* cfgets(char* buf, int n, CFILE* cfile)
 	int stored = 0;
 	bool at_end = false;
 	while (stored < n - 1) {
+		// A compressed file's line comes straight from its decoded block; whatever the block cannot
+		// give (its end, a read limit, damage) goes through cfread one byte at a time.
+		if (cfile->compression_info.header != 0) {
+			const char* data = nullptr;
+			int available = cf_lz41_peek(cfile, &data);
+			if (cfile->max_read_len != 0) {
+				const uint64_t allowed =
+					cfile->max_read_len > cfile->raw_position ? cfile->max_read_len - cfile->raw_position : 0;
+				available = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(std::max(available, 0)), allowed));
+			}
+			if (available > 0) {
+				int used = 0;
+				bool line_end = false;
+				while (used < available && stored < n - 1) {
+					const char c = data[used++];
+					if (c == '\r') {
+						continue;
+					}
+					buf[stored++] = c;
+					if (c == '\n') {
+						line_end = true;
+						break;
+					}
+				}
+				cfile->raw_position += static_cast<uint64_t>(used);
+				if (line_end) {
+					break;
+				}
+				continue;
+			}
+		}
 		char c;
 		if (cfread(&c, 1, 1, cfile) != 1) {
 			at_end = true;

@@ -42,8 +42,21 @@ bool find_entry_ignoring_case(const ZRK_string& native_dir, const ZRK_string& co
 	return any;
 }
 
-void list_directory(const ZRK_string& native_dir, const ZRK_string& sub_path, const char* wildcard, bool recursive,
-	ZRK_vector<cf_disk_entry>& out)
+// While set, resolutions are remembered (see CfResolveCache).
+ZRK_unordered_map<ZRK_string, ZRK_string>* Resolve_cache = nullptr;
+
+bool matches_any(const char* name, const char* const* wildcards, size_t count)
+{
+	for (size_t i = 0; i < count; ++i) {
+		if (cf_wildcard_match(wildcards[i], name)) {
+			return true;
+		}
+	}
+	return false;
+}
+
+void list_directory(const ZRK_string& native_dir, const ZRK_string& sub_path, const char* const* wildcards,
+	size_t wildcard_count, bool recursive, ZRK_vector<cf_disk_entry>& out)
 {
 	DIR* dir = opendir(native_dir.c_str());
 	if (dir == nullptr) {
@@ -56,8 +69,20 @@ void list_directory(const ZRK_string& native_dir, const ZRK_string& sub_path, co
 		if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
 			continue;
 		}
-		// A '\' inside a name cannot be told apart from a separator in the engine's paths.
+		// A '\\' inside a name cannot be told apart from a separator in the engine's paths.
 		if (strchr(name, '\\') != nullptr) {
+			continue;
+		}
+		// The listing says what most entries are: a directory that is no link needs no metadata
+		// call, and a regular file one only when its name is wanted. Links and file systems that
+		// do not say take the full way below.
+		if (entry->d_type == DT_DIR) {
+			if (recursive) {
+				subdirectories.emplace_back(name);
+			}
+			continue;
+		}
+		if (entry->d_type == DT_REG && !matches_any(name, wildcards, wildcard_count)) {
 			continue;
 		}
 		struct stat info;
@@ -76,7 +101,7 @@ void list_directory(const ZRK_string& native_dir, const ZRK_string& sub_path, co
 			subdirectories.emplace_back(name);
 			continue;
 		}
-		if (!S_ISREG(info.st_mode) || !cf_wildcard_match(wildcard, name)) {
+		if (!S_ISREG(info.st_mode) || !matches_any(name, wildcards, wildcard_count)) {
 			continue;
 		}
 		cf_disk_entry file;
@@ -90,7 +115,8 @@ void list_directory(const ZRK_string& native_dir, const ZRK_string& sub_path, co
 	closedir(dir);
 
 	for (const auto& subdirectory : subdirectories) {
-		list_directory(native_dir + "/" + subdirectory, sub_path + subdirectory + "\\", wildcard, recursive, out);
+		list_directory(native_dir + "/" + subdirectory, sub_path + subdirectory + "\\", wildcards, wildcard_count,
+			recursive, out);
 	}
 }
 
@@ -126,7 +152,37 @@ ZRK_string cf_engine_path(const ZRK_string& native_path)
 	return path;
 }
 
+CfResolveCache::CfResolveCache()
+{
+	if (Resolve_cache == nullptr) {
+		Resolve_cache = new ZRK_unordered_map<ZRK_string, ZRK_string>();
+		m_owner = true;
+	}
+}
+
+CfResolveCache::~CfResolveCache()
+{
+	if (m_owner) {
+		delete Resolve_cache;
+		Resolve_cache = nullptr;
+	}
+}
+
 ZRK_string cf_disk_resolve(const ZRK_string& engine_path)
+{
+	if (Resolve_cache != nullptr) {
+		const auto found = Resolve_cache->find(engine_path);
+		if (found != Resolve_cache->end()) {
+			return found->second;
+		}
+		ZRK_string resolved = cf_disk_resolve_uncached(engine_path);
+		Resolve_cache->emplace(engine_path, resolved);
+		return resolved;
+	}
+	return cf_disk_resolve_uncached(engine_path);
+}
+
+ZRK_string cf_disk_resolve_uncached(const ZRK_string& engine_path)
 {
 	const ZRK_string native = os_native_path(engine_path);
 	if (native.empty() || native_exists(native)) {
@@ -194,11 +250,17 @@ int64_t cf_stream_length(FILE* fp)
 
 void cf_disk_list(const ZRK_string& engine_dir, const char* wildcard, bool recursive, ZRK_vector<cf_disk_entry>& out)
 {
+	cf_disk_list_any(engine_dir, &wildcard, 1, recursive, out);
+}
+
+void cf_disk_list_any(const ZRK_string& engine_dir, const char* const* wildcards, size_t wildcard_count, bool recursive,
+	ZRK_vector<cf_disk_entry>& out)
+{
 	ZRK_string native = cf_disk_resolve(engine_dir);
 	while (native.size() > 1 && native.back() == '/') {
 		native.pop_back();
 	}
-	list_directory(native.empty() ? "." : native, "", wildcard, recursive, out);
+	list_directory(native.empty() ? "." : native, "", wildcards, wildcard_count, recursive, out);
 }
 
 bool cf_wildcard_match(const char* pattern, const char* name)

@@ -61,11 +61,17 @@ struct lz41_info {
 	// Holds the last decoded block.
 	std::unique_ptr<char[]> decoder_buffer;
 	int decoder_buffer_size = 0;
+	// The most a block may decode to: the block size, or the whole file when that is smaller.
+	int decoder_capacity = 0;
 	// Start offset of the block in the decode buffer; 0 when none (no block starts at 0).
 	int cached_block = 0;
 	int cached_length = 0;
-	// The largest compressed block, so each read allocates only what the file needs.
+	// The largest compressed block; the read buffer holds one.
 	int largest_block = 0;
+	std::unique_ptr<char[]> read_buffer;
+	// Where the stream stands, relative to the file's first byte; -1 when not known. Sequential
+	// reads find it after the block they need and need no seek.
+	int64_t stream_offset = -1;
 };
 
 struct CFILE {
@@ -103,6 +109,10 @@ int cf_lz41_read(CFILE* file, char* buffer, int length);
 int cf_lz41_seek(CFILE* file, int64_t offset, int origin);
 bool cf_lz41_eof(CFILE* file);
 int cf_lz41_read_blocks(CFILE* file, char* buffer, size_t position, int length);
+// The decoded bytes from the read position to the end of its block (at most to the end of the
+// file), decoding the block when it is not the one kept: their count, 0 or less when the block
+// cannot be had. The position does not move.
+int cf_lz41_peek(CFILE* file, const char** data);
 int cf_lz41_raw_seek(CFILE* file, int64_t offset, int origin);
 
 // ---------------------------------------------------------------------------------------------
@@ -112,6 +122,20 @@ int cf_lz41_raw_seek(CFILE* file, int64_t offset, int origin);
 // The native path of an engine path, with every existing component in its on-disk case; the
 // components that do not exist are kept as given.
 ZRK_string cf_disk_resolve(const ZRK_string& engine_path);
+ZRK_string cf_disk_resolve_uncached(const ZRK_string& engine_path);
+// While one lives, cf_disk_resolve remembers its answers: the index build resolves each type
+// directory of each root several times and changes nothing on disk meanwhile. Nested ones share the
+// outermost one's memory.
+class CfResolveCache {
+  public:
+	CfResolveCache();
+	~CfResolveCache();
+	CfResolveCache(const CfResolveCache&) = delete;
+	CfResolveCache& operator=(const CfResolveCache&) = delete;
+
+  private:
+	bool m_owner = false;
+};
 // The engine form of a native path ('/' become '\').
 ZRK_string cf_engine_path(const ZRK_string& native_path);
 FILE* cf_disk_fopen(const ZRK_string& engine_path, const char* mode);
@@ -130,6 +154,9 @@ struct cf_disk_entry {
 // The regular files of a directory (and of its subdirectories when recursive) whose names match
 // the wildcard without regard to case; in no particular order.
 void cf_disk_list(const ZRK_string& engine_dir, const char* wildcard, bool recursive, ZRK_vector<cf_disk_entry>& out);
+// The same for names that match any of the wildcards, in one listing.
+void cf_disk_list_any(const ZRK_string& engine_dir, const char* const* wildcards, size_t wildcard_count, bool recursive,
+	ZRK_vector<cf_disk_entry>& out);
 // The shell's wildcard match ('*' and '?'), without regard to case; "*.*" matches every name.
 bool cf_wildcard_match(const char* pattern, const char* name);
 

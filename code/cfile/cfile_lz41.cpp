@@ -6,6 +6,7 @@
 #include <lz4.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr int FIRST_BLOCK_OFFSET = 4;
 // Blocks decode to this many bytes at least; smaller block sizes are corrupt.
 constexpr int MIN_BLOCK_SIZE = 16;
 constexpr int MIN_UNCOMPRESSED_SIZE = 4;
+// LZ4 expands a byte of compressed data into at most this many bytes.
+constexpr uint64_t MAX_EXPANSION = 255;
 
 // LZ4's worst-case compressed size of a block of `size` bytes; 0 when the block is too large.
 int lz4_bound(int size)
@@ -112,11 +115,25 @@ bool cf_lz41_open(CFILE* cfile, int header)
 		info.offsets[k] = offset;
 	}
 
+	// The blocks must be able to hold the size the trailer claims, and LZ4 turns no byte into more
+	// than 255: a claim beyond either is corrupt, and would size buffers from nothing but the claim.
+	const uint64_t blocks = static_cast<uint64_t>(num_offsets) - 1;
+	const uint64_t compressed_total = static_cast<uint64_t>(info.offsets[num_offsets - 1] - info.offsets[0]);
+	if (blocks == 0 || static_cast<uint64_t>(uncompressed_size) > blocks * static_cast<uint64_t>(block_size) ||
+		static_cast<uint64_t>(uncompressed_size) > compressed_total * MAX_EXPANSION + MAX_EXPANSION) {
+		return refuse(cfile, "Invalid filesize, compressed file is possibly in the wrong format or corrupted.");
+	}
+	// No block decodes to more than the whole file.
+	const int capacity = std::min(block_size, uncompressed_size);
+
 	info.num_offsets = num_offsets;
 	info.block_size = block_size;
+	info.decoder_capacity = capacity;
 	info.largest_block = largest;
-	info.decoder_buffer.reset(new char[static_cast<size_t>(bound)]);
-	info.decoder_buffer_size = bound;
+	info.decoder_buffer.reset(new char[static_cast<size_t>(lz4_bound(capacity))]);
+	info.read_buffer.reset(new char[static_cast<size_t>(std::max(largest, 1))]);
+	info.stream_offset = -1;
+	info.decoder_buffer_size = lz4_bound(capacity);
 	info.cached_block = 0;
 	info.cached_length = 0;
 	cfile->size = static_cast<uint64_t>(uncompressed_size);
@@ -165,6 +182,36 @@ bool cf_lz41_eof(CFILE* cfile)
 	return cfile->raw_position >= cfile->size;
 }
 
+namespace {
+
+// Makes block k the decoded one; false (nothing kept) when it cannot be read or decoded.
+bool decode_block(CFILE* cfile, size_t k)
+{
+	lz41_info& info = cfile->compression_info;
+	const int start = info.offsets[k];
+	const int compressed = info.offsets[k + 1] - start;
+	if (info.stream_offset != start) {
+		cf_lz41_raw_seek(cfile, start, SEEK_SET);
+	}
+	if (fread(info.read_buffer.get(), 1, static_cast<size_t>(compressed), cfile->fp) != static_cast<size_t>(compressed)) {
+		info.cached_block = 0;
+		info.stream_offset = -1;
+		return false;
+	}
+	info.stream_offset = info.offsets[k + 1];
+	const int decoded =
+		LZ4_decompress_safe(info.read_buffer.get(), info.decoder_buffer.get(), compressed, info.decoder_capacity);
+	if (decoded < 1) {
+		info.cached_block = 0;
+		return false;
+	}
+	info.cached_block = start;
+	info.cached_length = decoded;
+	return true;
+}
+
+} // namespace
+
 int cf_lz41_read_blocks(CFILE* cfile, char* buffer, size_t position, int length)
 {
 	lz41_info& info = cfile->compression_info;
@@ -178,43 +225,44 @@ int cf_lz41_read_blocks(CFILE* cfile, char* buffer, size_t position, int length)
 		return -4;
 	}
 
-	// The first block may be the one already decoded: reading then continues with the next.
-	int target = info.offsets[first];
-	if (target == info.cached_block) {
-		target = info.offsets[first + 1];
-	}
-	cf_lz41_raw_seek(cfile, target, SEEK_SET);
-
-	std::unique_ptr<char[]> read_buffer(new char[static_cast<size_t>(std::max(info.largest_block, 1))]);
 	size_t skip = position % block_size;
 	int copied = 0;
 	int remaining = length;
 	for (size_t k = first; k <= last && remaining > 0; ++k) {
-		if (info.offsets[k] != info.cached_block) {
-			const int compressed = info.offsets[k + 1] - info.offsets[k];
-			if (fread(read_buffer.get(), 1, static_cast<size_t>(compressed), cfile->fp) != static_cast<size_t>(compressed)) {
-				info.cached_block = 0;
-				return -1;
-			}
-			const int decoded =
-				LZ4_decompress_safe(read_buffer.get(), info.decoder_buffer.get(), compressed, info.block_size);
-			if (decoded < 1) {
-				info.cached_block = 0;
-				return -1;
-			}
-			info.cached_block = info.offsets[k];
-			info.cached_length = decoded;
+		if (info.offsets[k] != info.cached_block && !decode_block(cfile, k)) {
+			return -1;
 		}
 		const int available = info.cached_length - static_cast<int>(skip);
 		if (available > 0) {
 			const int count = std::min(remaining, available);
-			std::copy_n(info.decoder_buffer.get() + skip, count, buffer + copied);
+			memcpy(buffer + copied, info.decoder_buffer.get() + skip, static_cast<size_t>(count));
 			copied += count;
 			remaining -= count;
 		}
 		skip = 0;
 	}
 	return copied;
+}
+
+int cf_lz41_peek(CFILE* cfile, const char** data)
+{
+	lz41_info& info = cfile->compression_info;
+	if (info.header == 0 || cfile->raw_position >= cfile->size) {
+		return 0;
+	}
+	const size_t block_size = static_cast<size_t>(info.block_size);
+	const size_t k = cfile->raw_position / block_size;
+	if (k + 1 >= static_cast<size_t>(info.num_offsets)) {
+		return 0;
+	}
+	if (info.offsets[k] != info.cached_block && !decode_block(cfile, k)) {
+		return 0;
+	}
+	const int skip = static_cast<int>(cfile->raw_position % block_size);
+	const int available = static_cast<int>(
+		std::min<uint64_t>(static_cast<uint64_t>(std::max(info.cached_length - skip, 0)), cfile->size - cfile->raw_position));
+	*data = info.decoder_buffer.get() + skip;
+	return available;
 }
 
 int cf_lz41_raw_seek(CFILE* cfile, int64_t offset, int origin)

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // clang-format off
@@ -75,10 +78,15 @@ constexpr int64_t PACK_MIN_SIZE = 28;
 // The pack checksum covers at most the last 2 MiB, skipping the first 32 bytes of that window.
 constexpr int64_t PACK_CHECKSUM_MAX_SIZE = 0x200000;
 constexpr int64_t PACK_CHECKSUM_HEADER_OFFSET = 32;
+// Bytes read at a time for the checksum.
+constexpr int64_t PACK_CHECKSUM_CHUNK = 65536;
 
 // Longest name and extension the index accepts from a directory listing.
 constexpr size_t MAX_INDEXED_NAME = 255;
 constexpr size_t MAX_INDEXED_EXTENSION = 127;
+
+// Entries ahead of the one being indexed whose shadowing slot is fetched early.
+constexpr size_t SHADOW_PREFETCH_DISTANCE = 8;
 
 // Start-up lists at most this many critically shadowed names.
 constexpr size_t SHADOWED_NAMES_SHOWN = 5;
@@ -94,18 +102,158 @@ int Num_files = 0;
 ZRK_vector<ZRK_string> Shadowed_critical_files;
 
 // While the index is built: for each path type and exact name, the first entry of every distinct
-// sub path, in index order. The shadowing check reads only the entries of one name.
-ZRK_unordered_map<ZRK_string, ZRK_vector<int>> Shadow_index[CF_MAX_PATH_TYPES];
+// sub path, in index order. The shadowing check reads only the entries of one name. An open-address
+// table keyed by the entries' own names: a name costs no allocation unless a second sub path has it.
+class ShadowIndex {
+  public:
+	// The entries of the name, or null when it has none.
+	const int* find(int path_type, const ZRK_string& name, uint32_t hash, size_t* count) const
+	{
+		if (m_used == 0) {
+			return nullptr;
+		}
+		const Slot& slot = m_slots[locate(path_type, name, hash)];
+		if (slot.first < 0) {
+			return nullptr;
+		}
+		if (slot.more < 0) {
+			*count = 1;
+			return &slot.first;
+		}
+		const ZRK_vector<int>& all = m_more[static_cast<size_t>(slot.more)];
+		*count = all.size();
+		return all.data();
+	}
 
+	// Adds the entry when no entry of the name has its sub path (compared without regard to case).
+	void add(int path_type, const ZRK_string& name, uint32_t hash, int number, const ZRK_string& sub_path)
+	{
+		if ((m_used + 1) * 2 > m_slots.size()) {
+			grow();
+		}
+		Slot& slot = m_slots[locate(path_type, name, hash)];
+		if (slot.first < 0) {
+			slot = {hash, path_type, number, -1};
+			++m_used;
+			return;
+		}
+		size_t count = 1;
+		const int* entries = &slot.first;
+		if (slot.more >= 0) {
+			entries = m_more[static_cast<size_t>(slot.more)].data();
+			count = m_more[static_cast<size_t>(slot.more)].size();
+		}
+		for (size_t i = 0; i < count; ++i) {
+			if (cf_stricmp(cf_file_at(entries[i])->sub_path.c_str(), sub_path.c_str()) == 0) {
+				return;
+			}
+		}
+		if (slot.more < 0) {
+			slot.more = static_cast<int>(m_more.size());
+			m_more.push_back({slot.first});
+		}
+		m_more[static_cast<size_t>(slot.more)].push_back(number);
+	}
+
+	// Makes room for this many more names without growing in between.
+	void reserve(size_t more)
+	{
+		while ((m_used + more) * 2 > m_slots.size()) {
+			grow();
+		}
+	}
+
+	void prefetch(uint32_t hash) const
+	{
+		if (!m_slots.empty()) {
+			__builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+		}
+	}
+
+	void clear()
+	{
+		std::fill(m_slots.begin(), m_slots.end(), Slot());
+		m_more.clear();
+		m_used = 0;
+	}
+
+	void release()
+	{
+		ZRK_vector<Slot>().swap(m_slots);
+		ZRK_vector<ZRK_vector<int>>().swap(m_more);
+		m_used = 0;
+	}
+
+	static uint32_t hash_of(int path_type, std::string_view name)
+	{
+		const size_t hash = std::hash<std::string_view>()(name) ^ (static_cast<size_t>(path_type) * 0x9E3779B97F4A7C15u);
+		return static_cast<uint32_t>(hash ^ (hash >> 32));
+	}
+
+  private:
+	struct Slot {
+		uint32_t hash = 0;
+		int path_type = 0;
+		// The first entry (whose name is the key), -1 for a free slot.
+		int first = -1;
+		// The entries' list in m_more once a second sub path has the name; -1 before.
+		int more = -1;
+	};
+
+	// The slot of the name, or the free slot where it would go.
+	size_t locate(int path_type, const ZRK_string& name, uint32_t hash) const
+	{
+		const size_t mask = m_slots.size() - 1;
+		for (size_t i = hash & mask;; i = (i + 1) & mask) {
+			const Slot& slot = m_slots[i];
+			if (slot.first < 0 || (slot.hash == hash && slot.path_type == path_type &&
+									  cf_file_at(slot.first)->name_ext == name)) {
+				return i;
+			}
+		}
+	}
+
+	void grow()
+	{
+		ZRK_vector<Slot> old;
+		old.swap(m_slots);
+		m_slots.assign(std::max<size_t>(1024, old.size() * 2), Slot());
+		const size_t mask = m_slots.size() - 1;
+		for (const Slot& slot : old) {
+			if (slot.first >= 0) {
+				size_t i = slot.hash & mask;
+				while (m_slots[i].first >= 0) {
+					i = (i + 1) & mask;
+				}
+				m_slots[i] = slot;
+			}
+		}
+	}
+
+	ZRK_vector<Slot> m_slots;
+	ZRK_vector<ZRK_vector<int>> m_more;
+	size_t m_used = 0;
+};
+
+ShadowIndex Shadow_index;
+
+// The checksum of a pack for the start-up log, read only when the pack changed since last time.
+uint32_t pack_checksum_once(const ZRK_string& pack_path);
+
+// Empties the index. The entry blocks stay allocated for the next build, whose entries take over
+// the old ones' string buffers; release_files gives them back.
 void clear_roots_and_files()
 {
 	Root_blocks.clear();
 	Num_roots = 0;
+	Num_files = 0;
+	Shadow_index.clear();
+}
+
+void release_files()
+{
 	File_blocks.clear();
 	Num_files = 0;
-	for (auto& by_name : Shadow_index) {
-		by_name.clear();
-	}
 }
 
 int32_t read_le32(const unsigned char* bytes)
@@ -128,29 +276,89 @@ ZRK_string with_trailing_separator(ZRK_string path)
 	return path;
 }
 
-// The directory listing order: by sub path when both files have one, by one's sub path against
-// the other's name when only one has one, by name otherwise; case-insensitive, ties broken by the
-// exact bytes so that the order never depends on the order the system listed the files in.
-bool listing_less(const ZRK_string& a_sub, const ZRK_string& a_name, const ZRK_string& b_sub, const ZRK_string& b_name)
+// The directory listing order: by sub path when both files have one (then by
+// name), by one's sub path against the other's name when only one has one, by name otherwise;
+// case-insensitive (ASCII), ties broken by the exact bytes of sub path then name, so that the order
+// never depends on the order the system listed the files in.
+// Each entry's case-folded key is made once: its sub path when it has one, otherwise its name, then
+// a zero byte and, with a sub path, its name. Since a sub path ends in '\\' and no name holds one,
+// comparing those keys byte by byte decides exactly what the case-insensitive steps above decide.
+// Returns the entries' indices in that order.
+template <typename Entry, typename SubOf, typename NameOf>
+ZRK_vector<uint32_t> listing_order(const ZRK_vector<Entry>& entries, SubOf sub_of, NameOf name_of)
 {
-	int c;
-	if (!a_sub.empty() && !b_sub.empty()) {
-		c = cf_stricmp(a_sub.c_str(), b_sub.c_str());
-		if (c == 0) {
-			c = cf_stricmp(a_name.c_str(), b_name.c_str());
+	struct Key {
+		// The key's first eight bytes, big-endian and padded with zeros: most comparisons end there.
+		uint64_t head;
+		uint32_t offset;
+		uint32_t length;
+		uint32_t index;
+	};
+	ZRK_string folded;
+	ZRK_vector<Key> keys;
+	keys.reserve(entries.size());
+	auto append_folded = [&](const ZRK_string& text) {
+		for (const char c : text) {
+			folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 		}
-	} else if (!a_sub.empty()) {
-		c = cf_stricmp(a_sub.c_str(), b_name.c_str());
-	} else if (!b_sub.empty()) {
-		c = cf_stricmp(a_name.c_str(), b_sub.c_str());
-	} else {
-		c = cf_stricmp(a_name.c_str(), b_name.c_str());
+	};
+	for (size_t i = 0; i < entries.size(); ++i) {
+		const ZRK_string& sub = sub_of(entries[i]);
+		const size_t offset = folded.size();
+		append_folded(sub.empty() ? name_of(entries[i]) : sub);
+		folded += '\0';
+		if (!sub.empty()) {
+			append_folded(name_of(entries[i]));
+		}
+		uint64_t head = 0;
+		for (size_t k = 0; k < 8; ++k) {
+			head = (head << 8) | (offset + k < folded.size() ? static_cast<unsigned char>(folded[offset + k]) : 0u);
+		}
+		keys.push_back(
+			{head, static_cast<uint32_t>(offset), static_cast<uint32_t>(folded.size() - offset), static_cast<uint32_t>(i)});
 	}
-	if (c != 0) {
-		return c < 0;
+	// Eight bytes of padding let the comparison read whole words at the end of the last key.
+	folded.append(8, '\0');
+	const char* text = folded.data();
+	auto word_at = [](const char* bytes) {
+		uint64_t word;
+		memcpy(&word, bytes, sizeof(word));
+		return __builtin_bswap64(word);
+	};
+	std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+		// Heads that differ order the keys as their bytes do (a key that ends first is padded with
+		// zeros, which order it first as a shorter key is ordered); equal heads need the rest, read a
+		// big-endian word at a time, the bytes past the shorter key shifted out.
+		if (a.head != b.head) {
+			return a.head < b.head;
+		}
+		const size_t common = std::min(a.length, b.length);
+		for (size_t k = 8; k < common; k += 8) {
+			uint64_t x = word_at(text + a.offset + k);
+			uint64_t y = word_at(text + b.offset + k);
+			if (k + 8 > common) {
+				const unsigned past = static_cast<unsigned>(k + 8 - common) * 8;
+				x >>= past;
+				y >>= past;
+			}
+			if (x != y) {
+				return x < y;
+			}
+		}
+		if (a.length != b.length) {
+			return a.length < b.length;
+		}
+		const Entry& x = entries[a.index];
+		const Entry& y = entries[b.index];
+		const int d = sub_of(x).compare(sub_of(y));
+		return d != 0 ? d < 0 : name_of(x) < name_of(y);
+	});
+	ZRK_vector<uint32_t> order;
+	order.reserve(keys.size());
+	for (const Key& key : keys) {
+		order.push_back(key.index);
 	}
-	c = a_sub.compare(b_sub);
-	return c != 0 ? c < 0 : a_name < b_name;
+	return order;
 }
 
 // How the shadowing report names an entry already in the index.
@@ -165,18 +373,20 @@ ZRK_string describe_entry(const cf_file& file)
 
 // Reports when another sub path of the same type already holds a file of this exact name: one of
 // the two hides the other from lookups by bare name.
-void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, const ZRK_string& sub_path,
+void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, uint32_t hash, const ZRK_string& sub_path,
 	const char* disk_name)
 {
 	if (!cf_type_has_subdirectories(path_type)) {
 		return;
 	}
 	const cf_root* root = cf_root_at(root_index);
-	auto found = Shadow_index[path_type].find(name);
-	if (found == Shadow_index[path_type].end()) {
+	size_t count = 0;
+	const int* found = Shadow_index.find(path_type, name, hash, &count);
+	if (found == nullptr) {
 		return;
 	}
-	for (const int number : found->second) {
+	for (size_t i = 0; i < count; ++i) {
+		const int number = found[i];
 		const cf_file* existing = cf_file_at(number);
 		if (cf_stricmp(existing->sub_path.c_str(), sub_path.c_str()) == 0) {
 			continue;
@@ -204,7 +414,7 @@ void cf_warn_if_shadowed(int root_index, int path_type, const ZRK_string& name, 
 }
 
 // Appends an index entry and remembers it for the shadowing checks of later files.
-cf_file* add_entry(int root_index, int path_type, const ZRK_string& name, const ZRK_string& sub_path)
+cf_file* add_entry(int root_index, int path_type, const ZRK_string& name, uint32_t hash, const ZRK_string& sub_path)
 {
 	const int number = Num_files;
 	cf_file* file = cf_new_file();
@@ -215,13 +425,7 @@ cf_file* add_entry(int root_index, int path_type, const ZRK_string& name, const 
 
 	if (CF_TYPE_SPECIFIED(path_type) && cf_type_has_subdirectories(path_type) &&
 		cf_root_at(root_index)->roottype != CF_ROOT_KIND_MEMORY) {
-		auto& first_by_sub_path = Shadow_index[path_type][name];
-		const bool known = std::any_of(first_by_sub_path.begin(), first_by_sub_path.end(), [&](int other) {
-			return cf_stricmp(cf_file_at(other)->sub_path.c_str(), sub_path.c_str()) == 0;
-		});
-		if (!known) {
-			first_by_sub_path.push_back(number);
-		}
+		Shadow_index.add(path_type, name, hash, number, sub_path);
 	}
 	return file;
 }
@@ -255,9 +459,10 @@ void cf_add_root_packs(const cf_root& directory_root)
 			search += '\\';
 		}
 		const ZRK_string resolved = cf_engine_path(cf_disk_resolve(search));
+		// Both kinds in one listing; the sort below orders them.
+		static const char* const PACK_WILDCARDS[] = {"*.kpc", "*.kp"};
 		ZRK_vector<cf_disk_entry> found;
-		cf_disk_list(search, "*.kpc", false, found);
-		cf_disk_list(search, "*.kp", false, found);
+		cf_disk_list_any(search, PACK_WILDCARDS, 2, false, found);
 		for (const auto& entry : found) {
 			packs.push_back({with_trailing_separator(resolved) + entry.name, type});
 		}
@@ -277,8 +482,7 @@ void cf_add_root_packs(const cf_root& directory_root)
 		root->roottype = CF_ROOT_KIND_PACK;
 		root->location_flags = flags;
 
-		uint32_t checksum = 0;
-		cf_pack_checksum(pack.path.c_str(), &checksum);
+		const uint32_t checksum = pack_checksum_once(pack.path);
 		outwnd_log("Found root pack '%s' with a checksum of 0x%08x\n", pack.path.c_str(), checksum);
 	}
 }
@@ -376,12 +580,38 @@ void cf_index_directory_root(int root_index)
 		if (listing.empty()) {
 			continue;
 		}
-		std::sort(listing.begin(), listing.end(), [](const cf_disk_entry& a, const cf_disk_entry& b) {
-			return listing_less(a.sub_path, a.name, b.sub_path, b.name);
-		});
+		// The entries in listing order, with the shadowing hash of the name each is indexed under
+		// (a compressed file's without ".lz41"). The shadowing table is read in no useful order: the
+		// slot of an entry a little ahead is fetched while the current one is indexed.
+		ZRK_vector<cf_disk_entry> sorted;
+		ZRK_vector<uint32_t> hashes;
+		{
+			const ZRK_vector<uint32_t> order = listing_order(
+				listing, [](const cf_disk_entry& e) -> const ZRK_string& { return e.sub_path; },
+				[](const cf_disk_entry& e) -> const ZRK_string& { return e.name; });
+			sorted.reserve(order.size());
+			hashes.reserve(order.size());
+			for (const uint32_t index : order) {
+				sorted.push_back(std::move(listing[index]));
+				std::string_view indexed = sorted.back().name;
+				const size_t dot = indexed.rfind('.');
+				if (dot != std::string_view::npos && cf_stricmp(sorted.back().name.c_str() + dot, ".lz41") == 0) {
+					indexed = indexed.substr(0, dot);
+				}
+				hashes.push_back(ShadowIndex::hash_of(type, indexed));
+			}
+		}
+		Shadow_index.reserve(sorted.size());
 		const ZRK_string directory = with_trailing_separator(cf_engine_path(cf_disk_resolve(search)));
 
-		for (const auto& entry : listing) {
+		ZRK_string last_extension;
+		bool last_extension_known = false;
+		bool last_extension_accepted = false;
+		for (size_t position = 0; position < sorted.size(); ++position) {
+			if (position + SHADOW_PREFETCH_DISTANCE < sorted.size()) {
+				Shadow_index.prefetch(hashes[position + SHADOW_PREFETCH_DISTANCE]);
+			}
+			const cf_disk_entry& entry = sorted[position];
 			ZRK_string name = entry.name;
 			size_t dot = name.rfind('.');
 			if (dot != ZRK_string::npos && cf_stricmp(name.c_str() + dot, ".lz41") == 0) {
@@ -397,16 +627,24 @@ void cf_index_directory_root(int root_index)
 					directory.c_str(), entry.sub_path.c_str(), entry.name.c_str());
 				continue;
 			}
-			if (!cf_type_accepts_extension(type, extension.c_str())) {
+			// Neighbouring files mostly share their extension: the answer for the last one is kept.
+			if (extension != last_extension || !last_extension_known) {
+				last_extension = extension;
+				last_extension_known = true;
+				last_extension_accepted = cf_type_accepts_extension(type, extension.c_str());
+			}
+			if (!last_extension_accepted) {
 				continue;
 			}
 
-			cf_warn_if_shadowed(root_index, type, name, entry.sub_path, entry.name.c_str());
-			cf_file* file = add_entry(root_index, type, name, entry.sub_path);
+			const uint32_t hash = hashes[position];
+			cf_warn_if_shadowed(root_index, type, name, hash, entry.sub_path, entry.name.c_str());
+			cf_file* file = add_entry(root_index, type, name, hash, entry.sub_path);
 			file->write_time = entry.write_time;
 			file->size = entry.size;
 			file->pack_offset = 0;
-			file->real_name = directory + entry.sub_path + entry.name;
+			file->real_name.reserve(directory.size() + entry.sub_path.size() + entry.name.size());
+			file->real_name.append(directory).append(entry.sub_path).append(entry.name);
 			++added;
 		}
 	}
@@ -424,12 +662,23 @@ struct PendingPackFile {
 
 void cf_flush_pack_files(int root_index, ZRK_vector<PendingPackFile>& pending, int& added)
 {
-	std::sort(pending.begin(), pending.end(), [](const PendingPackFile& a, const PendingPackFile& b) {
-		return listing_less(a.sub_path, a.name, b.sub_path, b.name);
-	});
-	for (const auto& packed : pending) {
-		cf_warn_if_shadowed(root_index, packed.path_type, packed.name, packed.sub_path, nullptr);
-		cf_file* file = add_entry(root_index, packed.path_type, packed.name, packed.sub_path);
+	const ZRK_vector<uint32_t> order = listing_order(
+		pending, [](const PendingPackFile& e) -> const ZRK_string& { return e.sub_path; },
+		[](const PendingPackFile& e) -> const ZRK_string& { return e.name; });
+	ZRK_vector<uint32_t> hashes;
+	hashes.reserve(order.size());
+	for (const uint32_t index : order) {
+		hashes.push_back(ShadowIndex::hash_of(pending[index].path_type, pending[index].name));
+	}
+	Shadow_index.reserve(pending.size());
+	for (size_t position = 0; position < order.size(); ++position) {
+		if (position + SHADOW_PREFETCH_DISTANCE < order.size()) {
+			Shadow_index.prefetch(hashes[position + SHADOW_PREFETCH_DISTANCE]);
+		}
+		const PendingPackFile& packed = pending[order[position]];
+		const uint32_t hash = hashes[position];
+		cf_warn_if_shadowed(root_index, packed.path_type, packed.name, hash, packed.sub_path, nullptr);
+		cf_file* file = add_entry(root_index, packed.path_type, packed.name, hash, packed.sub_path);
 		file->write_time = packed.write_time;
 		file->size = packed.size;
 		file->pack_offset = packed.offset;
@@ -546,7 +795,8 @@ void cf_index_pack_root(int root_index)
 		if (refused_depth > 0 || path_type == CF_TYPE_INVALID) {
 			continue;
 		}
-		if (!pack_name_is_plain(name) || size < 0 || offset < 0 || offset + size > pack_size) {
+		// A file's data follows the pack's header; an offset inside the header is damage.
+		if (!pack_name_is_plain(name) || size < 0 || offset < PACK_HEADER_SIZE || offset + size > pack_size) {
 			refuse(name);
 			continue;
 		}
@@ -587,7 +837,7 @@ void cf_index_memory_root(int root_index)
 		HCO_ASSERT_MSG(path_type != -1, "Default file '%s%s%s' does not use a valid path type!", directory, "\\",
 			def.filename);
 
-		cf_file* file = add_entry(root_index, path_type, def.filename, "");
+		cf_file* file = add_entry(root_index, path_type, def.filename, 0, "");
 		file->write_time = now;
 		file->size = static_cast<int64_t>(def.size);
 		file->data = def.contents;
@@ -598,11 +848,8 @@ void cf_index_memory_root(int root_index)
 
 void cf_index_all_roots()
 {
-	File_blocks.clear();
 	Num_files = 0;
-	for (auto& by_name : Shadow_index) {
-		by_name.clear();
-	}
+	Shadow_index.clear();
 
 	for (int i = 0; i < Num_roots; ++i) {
 		switch (cf_root_at(i)->roottype) {
@@ -620,9 +867,7 @@ void cf_index_all_roots()
 		}
 	}
 
-	for (auto& by_name : Shadow_index) {
-		ZRK_unordered_map<ZRK_string, ZRK_vector<int>>().swap(by_name);
-	}
+	Shadow_index.release();
 
 	if (!Shadowed_critical_files.empty()) {
 		ZRK_string names;
@@ -637,6 +882,10 @@ void cf_index_all_roots()
 	}
 }
 
+// The CRC table extended for eight bytes a step: entry [k][b] is the effect of byte b followed by
+// k zero bytes. Filled with the byte table.
+uint32_t Crc32_slices[8][256];
+
 void fill_crc32_table()
 {
 	for (uint32_t i = 0; i < 256; ++i) {
@@ -645,7 +894,68 @@ void fill_crc32_table()
 			value = (value & 1) != 0 ? (value >> 1) ^ 0xEDB88320u : value >> 1;
 		}
 		Cf_crc32_table[i] = value;
+		Crc32_slices[0][i] = value;
 	}
+	for (int k = 1; k < 8; ++k) {
+		for (uint32_t i = 0; i < 256; ++i) {
+			const uint32_t previous = Crc32_slices[k - 1][i];
+			Crc32_slices[k][i] = (previous >> 8) ^ Crc32_slices[0][previous & 0xFF];
+		}
+	}
+}
+
+// The byte-by-byte CRC update, eight bytes a step; the same value.
+uint32_t crc32_update(uint32_t crc, const unsigned char* bytes, size_t size)
+{
+	for (; size >= 8; bytes += 8, size -= 8) {
+		const uint32_t low = (static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+								 (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24)) ^
+			crc;
+		const uint32_t high = static_cast<uint32_t>(bytes[4]) | (static_cast<uint32_t>(bytes[5]) << 8) |
+			(static_cast<uint32_t>(bytes[6]) << 16) | (static_cast<uint32_t>(bytes[7]) << 24);
+		crc = Crc32_slices[7][low & 0xFF] ^ Crc32_slices[6][(low >> 8) & 0xFF] ^ Crc32_slices[5][(low >> 16) & 0xFF] ^
+			Crc32_slices[4][low >> 24] ^ Crc32_slices[3][high & 0xFF] ^ Crc32_slices[2][(high >> 8) & 0xFF] ^
+			Crc32_slices[1][(high >> 16) & 0xFF] ^ Crc32_slices[0][high >> 24];
+	}
+	for (size_t i = 0; i < size; ++i) {
+		crc = (crc >> 8) ^ Cf_crc32_table[(crc ^ bytes[i]) & 0xFF];
+	}
+	return crc;
+}
+
+// The checksums of the packs seen so far, each with what identifies the pack's contents on disk;
+// a pack whose identity is unchanged at the next index build is not read again.
+struct PackChecksumEntry {
+	dev_t device;
+	ino_t inode;
+	off_t size;
+	timespec modified;
+	timespec changed;
+	uint32_t checksum;
+};
+ZRK_unordered_map<ZRK_string, PackChecksumEntry> Pack_checksums;
+
+uint32_t pack_checksum_once(const ZRK_string& pack_path)
+{
+	struct stat info;
+	const bool known = ::stat(cf_disk_resolve(pack_path).c_str(), &info) == 0;
+	if (known) {
+		const auto found = Pack_checksums.find(pack_path);
+		if (found != Pack_checksums.end()) {
+			const PackChecksumEntry& entry = found->second;
+			if (entry.device == info.st_dev && entry.inode == info.st_ino && entry.size == info.st_size &&
+				entry.modified.tv_sec == info.st_mtim.tv_sec && entry.modified.tv_nsec == info.st_mtim.tv_nsec &&
+				entry.changed.tv_sec == info.st_ctim.tv_sec && entry.changed.tv_nsec == info.st_ctim.tv_nsec) {
+				return entry.checksum;
+			}
+		}
+	}
+	uint32_t checksum = 0;
+	cf_pack_checksum(pack_path.c_str(), &checksum);
+	if (known) {
+		Pack_checksums[pack_path] = {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim, checksum};
+	}
+	return checksum;
 }
 
 } // namespace
@@ -772,7 +1082,9 @@ void cfile_close()
 		}
 	}
 	clear_roots_and_files();
+	release_files();
 	Shadowed_critical_files.clear();
+	Pack_checksums.clear();
 	Cf_game_dir[0] = '\0';
 	Cf_user_dir[0] = '\0';
 	Cfile_inited = false;
@@ -780,6 +1092,7 @@ void cfile_close()
 
 void cf_rebuild_index()
 {
+	const CfResolveCache resolutions;
 	clear_roots_and_files();
 	outwnd_log("Building file index...\n");
 	cf_build_root_list();
@@ -871,13 +1184,11 @@ bool cf_pack_checksum(const char* pack_path, uint32_t* checksum)
 	fseek(fp, -static_cast<long>(remaining), SEEK_END);
 
 	uint32_t crc = 0;
-	unsigned char chunk[512];
+	std::unique_ptr<unsigned char[]> chunk(new unsigned char[PACK_CHECKSUM_CHUNK]);
 	while (remaining > 0) {
-		const size_t wanted = static_cast<size_t>(std::min<int64_t>(remaining, sizeof(chunk)));
-		const size_t got = fread(chunk, 1, wanted, fp);
-		for (size_t i = 0; i < got; ++i) {
-			crc = (crc >> 8) ^ Cf_crc32_table[(crc ^ chunk[i]) & 0xFF];
-		}
+		const size_t wanted = static_cast<size_t>(std::min<int64_t>(remaining, PACK_CHECKSUM_CHUNK));
+		const size_t got = fread(chunk.get(), 1, wanted, fp);
+		crc = crc32_update(crc, chunk.get(), got);
 		if (got != wanted) {
 			break;
 		}

@@ -2,6 +2,7 @@
 
 #include "cmdline/launcher_flags.h"
 #include "globalincs/memory.h"
+#include "graphics/openxr.h"
 #include "graphics/shadows.h"
 #include "osapi/dialogs.h"
 
@@ -18,7 +19,6 @@ bool Cmdline_stdout_log = false;
 bool Cmdline_window = false;
 bool Cmdline_fullscreen_window = false;
 bool Cmdline_vr = false;
-bool Cmdline_openxr_requested = false;
 const char* Cmdline_render_res = nullptr;
 const char* Cmdline_center_res = nullptr;
 std::optional<std::pair<int16_t, int16_t>> Cmdline_window_res;
@@ -132,7 +132,7 @@ void cmdline_reset_settings()
 	Cmdline_window = false;
 	Cmdline_fullscreen_window = false;
 	Cmdline_vr = false;
-	Cmdline_openxr_requested = false;
+	Openxr_requested = false;
 	Cmdline_render_res = nullptr;
 	Cmdline_center_res = nullptr;
 	Cmdline_window_res.reset();

@@ -126,7 +126,6 @@ extern bool Cmdline_stdout_log;         // -stdout_log
 extern bool Cmdline_window;             // -window, -vr
 extern bool Cmdline_fullscreen_window;  // -fullscreen_window (borderless)
 extern bool Cmdline_vr;                 // -vr
-extern bool Cmdline_openxr_requested;   // -vr: the OpenXR output is started with the graphics
 extern const char* Cmdline_render_res;  // -render_res or -res: "<width>x<height>"
 extern const char* Cmdline_center_res;  // -center_res: "<width>x<height>" of the centre monitor
 // -window_res (and -vr): width and height of the output window.

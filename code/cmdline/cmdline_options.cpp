@@ -5,6 +5,7 @@
 
 #include "globalincs/memory.h"
 #include "globalincs/systemvars.h"
+#include "graphics/openxr.h"
 #include "graphics/shadows.h"
 #include "io/joystick.h"
 #include "options/OptionRegistry.h"
@@ -355,7 +356,7 @@ void apply_vr()
 	set_override("Graphics.WindowMode", json_integer(static_cast<int>(os::ViewportState::Windowed)), vr_arg.name);
 	Cmdline_vsync = false;
 	set_override("Graphics.VSync", json_false(), vr_arg.name);
-	Cmdline_openxr_requested = true;
+	Openxr_requested = true;
 }
 
 void apply_emissive()

@@ -3,6 +3,7 @@
 #include "cmdline/cmdline.h"
 #include "executor/Executor.h"
 #include "graphics/matrix.h"
+#include "graphics/render.h"
 #include "io/mouse.h"
 #include "globalincs/systemvars.h"
 #include "libs/jansson.h"
@@ -30,6 +31,8 @@ bool Screen_active = true;
 void gr_flip()
 {
 	executor::OnFrameExecutor->process();
+	// The next frame's immediate geometry starts at the beginning of fresh storage.
+	gr_reset_immediate_buffer();
 	// The next frame uploads its matrices afresh, into the next uniform segment.
 	gr_mark_matrices_dirty();
 	// Motion is measured per frame.

@@ -731,6 +731,17 @@ void gr_set_color(int r, int g, int b);
 // while a script draws in it.
 void gr_set_color_record(const color* clr);
 
+// Screen bitmaps (2d_bitmap.cpp). The bitmap that the bitmap calls draw, how it blends (0 none, 1
+// filtered: additive unless it has its own alpha channel) and its alpha, 0 to 1.
+void gr_set_bitmap(int bitmap, int blend_mode = 0, int blit_mode = 0, float alpha = 1.0f);
+// The current bitmap with its top-left corner at (x, y); mirror flips it left to right.
+void gr_bitmap(int x, int y, int resize_mode = GR_RESIZE_FULL, bool mirror = false, float scale = 1.0f);
+// The texture rectangle (u0, v0)-(u1, v1) of the current bitmap stretched over x, y, w, h.
+void gr_bitmap_uv(int x, int y, int w, int h, float u0, float v0, float u1, float v1,
+	int resize_mode = GR_RESIZE_FULL);
+// A band two pixels wide through the screen points (x and y of each) in the current colour.
+void gr_line_strip(const ZRK_vector<vec3d>& points);
+
 // One channel of a packed pixel: its width, position, the factor that expands it to 8 bits and its
 // bits in place.
 struct pixel_channel {
@@ -757,7 +768,7 @@ extern pixel_format Gr_alpha_texture_format;
 void gr_set_pixel_formats(int bpp);
 
 // Ends a frame. Deferred work posted to the frame executor runs here first, once per frame; then
-// the matrix uniforms are marked stale, the mouse motion deltas start again from zero and the
+// the immediate buffer starts over, the matrix uniforms are marked stale, the mouse motion deltas start again from zero and the
 // uniform buffers move on to the next frame's segment.
 void gr_flip();
 

@@ -642,9 +642,9 @@ float gr_get_upscale_factor()
 {
 	int width = 0;
 	int height = 0;
-	if (openxr_is_active()) {
-		width = static_cast<int>(Openxr_swapchains[0].width);
-		height = static_cast<int>(Openxr_swapchains[0].height);
+	if (openxr_is_active() && Openxr_swapchains[0]) {
+		width = static_cast<int>(Openxr_swapchains[0]->width);
+		height = static_cast<int>(Openxr_swapchains[0]->height);
 	} else if (window_res_set) {
 		width = window_res_width;
 		height = window_res_height;

@@ -369,3 +369,13 @@ void lighting_profile_defaults(lighting_profile* profile)
 		a->has_maximum = false;
 	}
 }
+
+bool light_type_less(const light& a, const light& b)
+{
+	return a.type < b.type;
+}
+
+void lights_sort_by_type(ZRK_vector<light>& lights)
+{
+	std::stable_sort(lights.begin(), lights.end(), light_type_less);
+}

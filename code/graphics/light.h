@@ -70,6 +70,11 @@ void gr_clear_light_list();
 void gr_reserve_lights();
 void gr_sort_lights();
 
+// The frame's lights in the order deferred lighting draws them: directional, point, tube, then
+// cone lights, each kind in the order its lights were added (a stable sort by light_type_less).
+void lights_sort_by_type(ZRK_vector<light>& lights);
+bool light_type_less(const light& a, const light& b);
+
 // Slot n of the uniform array (below MAX_UNIFORM_LIGHTS) from the light, transformed by the view.
 void gr_set_light(int light_num, const gr_light& source);
 // The uniform array from the list: directional lights in their slots, neutral lights above the

@@ -1,7 +1,10 @@
 #include "graphics/post_processing.h"
 
+#include "graphics/2d.h"
 #include "options/Option.h"
 #include "parse/parselo.h"
+#include "parse/sexp.h"
+#include "starfield/supernova.h"
 
 #include <algorithm>
 
@@ -52,3 +55,37 @@ const auto Bloom_intensity_option =
 		.finish();
 
 } // namespace
+
+int gr_bloom_intensity()
+{
+	if (gr_screen.mode == GraphicsAPI::Stub) {
+		return 0;
+	}
+	if (Post_processing_settings == nullptr || !Post_processing_settings->bloom_available) {
+		return 0;
+	}
+	return Post_processing_bloom_intensity;
+}
+
+bool gr_sunglare_enabled()
+{
+	if (gr_screen.mode == GraphicsAPI::Stub) {
+		return false;
+	}
+	// The supernova's glare is part of the sequence, whatever the user chose.
+	if (supernova_status() >= 2) {
+		return true;
+	}
+	return Post_processing_sunglare;
+}
+
+bool gr_lightshafts_enabled()
+{
+	if (gr_screen.mode == GraphicsAPI::Stub || supernova_status() >= 2) {
+		return false;
+	}
+	if (Post_processing_settings == nullptr || !Post_processing_settings->lightshafts.on) {
+		return false;
+	}
+	return !lightshafts_override && Post_processing_lightshafts;
+}

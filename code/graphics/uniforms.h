@@ -129,6 +129,27 @@ static_assert(offsetof(model_uniform_data, velocityUvScale) == 1248, "modelData 
 static_assert(offsetof(model_uniform_data, prev_transform_stride) == 1256, "modelData layout");
 static_assert(sizeof(model_uniform_data) == 1264, "modelData is 1264 bytes");
 
+// The deferred-lighting block "globalDeferredData" (std140). The renderer writes the screen and
+// near-plane values; the shadow module fills the view inverse and the ray-tracing inputs.
+struct deferred_global_data {
+	matrix4 inv_view_matrix;
+	float invScreenWidth;
+	float invScreenHeight;
+	float nearPlane;
+	int rtaoSampleCount;
+	float rayViewOrigin[3];
+	int rayCullMask;
+	float rayBiasMin;
+	float rayBiasMax;
+	float rtaoRadius;
+	float rtaoStrength;
+};
+static_assert(sizeof(deferred_global_data) == 112, "globalDeferredData layout");
+static_assert(offsetof(deferred_global_data, rtaoSampleCount) == 76, "globalDeferredData layout");
+static_assert(offsetof(deferred_global_data, rayViewOrigin) == 80, "globalDeferredData layout");
+static_assert(offsetof(deferred_global_data, rayCullMask) == 92, "globalDeferredData layout");
+static_assert(offsetof(deferred_global_data, rtaoStrength) == 108, "globalDeferredData layout");
+
 // Fills the element for one draw of a mesh with the material, scaled by scale on the model's axes.
 // The element is cleared first, so fields that the material does not use read as zero. The model
 // matrix stack must hold nothing pushed: the transform passed here is the whole model transform.

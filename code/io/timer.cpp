@@ -8,6 +8,7 @@
 
 bool Timer_inited = false;
 int64_t Mission_clock = 0;
+float Frametime = 0.0f;
 
 namespace {
 

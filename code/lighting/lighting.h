@@ -1,7 +1,9 @@
 #pragma once
-// Lights of the frame being drawn. So far only the light record that the renderer's light list
-// converts; the frame's light lists and their filtering come with the lighting module itself.
+// Lights of the frame being drawn. So far the light record that the renderer's light list
+// converts, the frame's list of lights and the cockpit switch; filling the list and filtering it
+// come with the lighting module itself.
 
+#include "globalincs/types.h"
 #include "math/vecmat.h"
 
 constexpr int LT_DIRECTIONAL = 0; // direction only
@@ -40,3 +42,10 @@ struct light {
 	float source_radius = 0.0f;
 	int id = 0;
 };
+
+// The lights of the current frame. The shadow pass takes its light from the first entry and draws
+// no shadows while the list is empty.
+extern ZRK_vector<light> frame_lights;
+
+// 1 while the lights are set up for the cockpit, 0 for the scene.
+extern int lighting_cockpit_mode;

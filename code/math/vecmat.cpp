@@ -42,48 +42,10 @@ vec3d* vm_points_average(vec3d* dest, int n, const vec3d points[])
 // ---------------------------------------------------------------------------------------------
 // Normalisation and tests
 
-float vm_normalize_into(vec3d* dest, const vec3d* src)
+void vm_normalize_null_fallback(vec3d* dest)
 {
-	const float s = vm_dot(src, src);
-	if (s <= 0.0f) {
-		log_null_vector();
-		*dest = vm_x_axis;
-		return 1.0f;
-	}
-	const float length = std::sqrt(s);
-	if (is_null_length(length)) {
-		log_null_vector();
-		*dest = vm_x_axis;
-		return 1.0f;
-	}
-	vm_scaled_copy(dest, src, 1.0f / length);
-	return length;
-}
-
-float vm_normalize_in_place(vec3d* v)
-{
-	return vm_normalize_into(v, v);
-}
-
-float vm_normalize_into_safe(vec3d* dest, const vec3d* src, bool zero_on_null)
-{
-	const float s = vm_dot(src, src);
-	const float length = s <= 0.0f ? 0.0f : std::sqrt(s);
-	if (s <= 0.0f || is_null_length(length)) {
-		if (zero_on_null) {
-			*dest = vm_zero_vector;
-			return 0.0f;
-		}
-		*dest = vm_x_axis;
-		return 1.0f;
-	}
-	vm_scaled_copy(dest, src, 1.0f / length);
-	return length;
-}
-
-float vm_normalize_in_place_safe(vec3d* v, bool zero_on_null)
-{
-	return vm_normalize_into_safe(v, v, zero_on_null);
+	log_null_vector();
+	*dest = vm_x_axis;
 }
 
 float vm_direction_between(vec3d* dest, const vec3d* a, const vec3d* b)
@@ -91,17 +53,6 @@ float vm_direction_between(vec3d* dest, const vec3d* a, const vec3d* b)
 	vec3d d;
 	vm_difference(&d, a, b);
 	return vm_normalize_into_safe(dest, &d);
-}
-
-bool vm_try_normalize(vec3d* dest, const vec3d* src, float min_length)
-{
-	const float s = vm_dot(src, src);
-	const float length = s <= 0.0f ? 0.0f : std::sqrt(s);
-	if (length < min_length) {
-		return false;
-	}
-	vm_scaled_copy(dest, src, 1.0f / length);
-	return true;
 }
 
 bool vm_vec_is_normalized(const vec3d* v)
@@ -364,24 +315,6 @@ matrix* vm_matrix_from_floats(
 	return m;
 }
 
-matrix* vm_matrix_multiply(matrix* dest, const matrix* a, const matrix* b)
-{
-	const matrix left = *a;
-	const matrix right = *b;
-	for (int i = 0; i < 3; ++i) {
-		for (int j = 0; j < 3; ++j) {
-			dest->a2d[i][j] =
-				left.a2d[i][0] * right.a2d[0][j] + left.a2d[i][1] * right.a2d[1][j] + left.a2d[i][2] * right.a2d[2][j];
-		}
-	}
-	return dest;
-}
-
-matrix* vm_matrix_multiply_rev(matrix* dest, const matrix* a, const matrix* b)
-{
-	return vm_matrix_multiply(dest, b, a);
-}
-
 matrix* vm_matrix_transpose_copy(matrix* dest, const matrix* src)
 {
 	HCO_ASSERT(dest != src);
@@ -439,24 +372,6 @@ matrix* vm_outer_product(matrix* dest, const vec3d* v)
 			dest->a2d[i][j] = u.a1d[i] * u.a1d[j];
 		}
 	}
-	return dest;
-}
-
-vec3d* vm_world_to_local_dir(vec3d* dest, const vec3d* v, const matrix* m)
-{
-	const vec3d source = *v;
-	dest->x = vm_dot(&source, &m->rvec);
-	dest->y = vm_dot(&source, &m->uvec);
-	dest->z = vm_dot(&source, &m->fvec);
-	return dest;
-}
-
-vec3d* vm_local_to_world_dir(vec3d* dest, const vec3d* v, const matrix* m)
-{
-	const vec3d source = *v;
-	dest->x = source.x * m->rvec.x + source.y * m->uvec.x + source.z * m->fvec.x;
-	dest->y = source.x * m->rvec.y + source.y * m->uvec.y + source.z * m->fvec.y;
-	dest->z = source.x * m->rvec.z + source.y * m->uvec.z + source.z * m->fvec.z;
 	return dest;
 }
 

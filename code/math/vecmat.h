@@ -262,18 +262,74 @@ inline float vm_point_distance(const vec3d* a, const vec3d* b)
 // ---------------------------------------------------------------------------------------------
 // Normalisation and tests
 
+// The operations below are inline: they run per vertex and per object every frame, and a call
+// costs as much as their arithmetic.
+
+// The null-vector case of vm_normalize_into, kept out of line: the log line, then (1, 0, 0).
+void vm_normalize_null_fallback(vec3d* dest);
+
 // dest = src/‖src‖, returns ‖src‖. A null vector writes a line under the "Network" log category,
 // gives (1, 0, 0) and returns 1.
-float vm_normalize_into(vec3d* dest, const vec3d* src);
-float vm_normalize_in_place(vec3d* v);
+inline float vm_normalize_into(vec3d* dest, const vec3d* src)
+{
+	const float s = vm_dot(src, src);
+	if (s <= 0.0f) {
+		vm_normalize_null_fallback(dest);
+		return 1.0f;
+	}
+	// The square root of a positive number is positive: only the upper bound of the null range
+	// can apply.
+	const float length = std::sqrt(s);
+	if (length < VM_NULL_LIMIT) {
+		vm_normalize_null_fallback(dest);
+		return 1.0f;
+	}
+	vm_scaled_copy(dest, src, 1.0f / length);
+	return length;
+}
+
+inline float vm_normalize_in_place(vec3d* v)
+{
+	return vm_normalize_into(v, v);
+}
+
 // The same without the log line; a null vector gives (1, 0, 0) and 1, or with zero_on_null set
 // (0, 0, 0) and 0.
-float vm_normalize_into_safe(vec3d* dest, const vec3d* src, bool zero_on_null = false);
-float vm_normalize_in_place_safe(vec3d* v, bool zero_on_null = false);
+inline float vm_normalize_into_safe(vec3d* dest, const vec3d* src, bool zero_on_null = false)
+{
+	const float s = vm_dot(src, src);
+	const float length = s <= 0.0f ? 0.0f : std::sqrt(s);
+	if (s <= 0.0f || length < VM_NULL_LIMIT) {
+		if (zero_on_null) {
+			*dest = vm_make_vec(0.0f, 0.0f, 0.0f);
+			return 0.0f;
+		}
+		*dest = vm_make_vec(1.0f, 0.0f, 0.0f);
+		return 1.0f;
+	}
+	vm_scaled_copy(dest, src, 1.0f / length);
+	return length;
+}
+
+inline float vm_normalize_in_place_safe(vec3d* v, bool zero_on_null = false)
+{
+	return vm_normalize_into_safe(v, v, zero_on_null);
+}
+
 // dest = unit(a − b) with the (1, 0, 0) fallback; returns ‖a − b‖ (1 for coincident points).
 float vm_direction_between(vec3d* dest, const vec3d* a, const vec3d* b);
+
 // False (dest untouched) when ‖src‖ < min_length; otherwise dest = src/‖src‖.
-bool vm_try_normalize(vec3d* dest, const vec3d* src, float min_length);
+inline bool vm_try_normalize(vec3d* dest, const vec3d* src, float min_length)
+{
+	const float s = vm_dot(src, src);
+	const float length = s <= 0.0f ? 0.0f : std::sqrt(s);
+	if (length < min_length) {
+		return false;
+	}
+	vm_scaled_copy(dest, src, 1.0f / length);
+	return true;
+}
 
 // 0.999 < ‖v‖ < 1.001.
 bool vm_vec_is_normalized(const vec3d* v);
@@ -334,9 +390,27 @@ matrix* vm_matrix_from_rows(matrix* m, const vec3d* rvec, const vec3d* uvec, con
 matrix* vm_matrix_from_floats(matrix* m, float a0, float a1, float a2, float a3, float a4, float a5, float a6,
 	float a7, float a8);
 // dest = a·b; dest may be a or b.
-matrix* vm_matrix_multiply(matrix* dest, const matrix* a, const matrix* b);
+inline matrix* vm_matrix_multiply(matrix* dest, const matrix* a, const matrix* b)
+{
+	// All of b is read before dest is written (dest may be b); a row of a only before its own row
+	// of dest (dest may be a). Plain locals stay in registers where a copy of the matrix would not.
+	const float b00 = b->a2d[0][0], b01 = b->a2d[0][1], b02 = b->a2d[0][2];
+	const float b10 = b->a2d[1][0], b11 = b->a2d[1][1], b12 = b->a2d[1][2];
+	const float b20 = b->a2d[2][0], b21 = b->a2d[2][1], b22 = b->a2d[2][2];
+	for (int i = 0; i < 3; ++i) {
+		const float a0 = a->a2d[i][0], a1 = a->a2d[i][1], a2 = a->a2d[i][2];
+		dest->a2d[i][0] = a0 * b00 + a1 * b10 + a2 * b20;
+		dest->a2d[i][1] = a0 * b01 + a1 * b11 + a2 * b21;
+		dest->a2d[i][2] = a0 * b02 + a1 * b12 + a2 * b22;
+	}
+	return dest;
+}
+
 // dest = b·a.
-matrix* vm_matrix_multiply_rev(matrix* dest, const matrix* a, const matrix* b);
+inline matrix* vm_matrix_multiply_rev(matrix* dest, const matrix* a, const matrix* b)
+{
+	return vm_matrix_multiply(dest, b, a);
+}
 // dest = srcᵀ; dest must differ from src.
 matrix* vm_matrix_transpose_copy(matrix* dest, const matrix* src);
 matrix* vm_matrix_transpose(matrix* m);
@@ -348,9 +422,24 @@ matrix* vm_matrix_scale_along(matrix* dest, const vec3d* v, float s);
 // dest[i][j] = v_i·v_j.
 matrix* vm_outer_product(matrix* dest, const vec3d* v);
 // v expressed in the frame of m: (v·rvec, v·uvec, v·fvec).
-vec3d* vm_world_to_local_dir(vec3d* dest, const vec3d* v, const matrix* m);
+inline vec3d* vm_world_to_local_dir(vec3d* dest, const vec3d* v, const matrix* m)
+{
+	const vec3d source = *v;
+	dest->x = vm_dot(&source, &m->rvec);
+	dest->y = vm_dot(&source, &m->uvec);
+	dest->z = vm_dot(&source, &m->fvec);
+	return dest;
+}
+
 // v.x·rvec + v.y·uvec + v.z·fvec; dest may be v.
-vec3d* vm_local_to_world_dir(vec3d* dest, const vec3d* v, const matrix* m);
+inline vec3d* vm_local_to_world_dir(vec3d* dest, const vec3d* v, const matrix* m)
+{
+	const vec3d source = *v;
+	dest->x = source.x * m->rvec.x + source.y * m->uvec.x + source.z * m->fvec.x;
+	dest->y = source.x * m->rvec.y + source.y * m->uvec.y + source.z * m->fvec.y;
+	dest->z = source.x * m->rvec.z + source.y * m->uvec.z + source.z * m->fvec.z;
+	return dest;
+}
 // Inverse in double precision; a singular matrix gives the zero matrix and false.
 bool vm_matrix_inverse(matrix* dest, const matrix* src);
 bool vm_matrix_is_identity(const matrix* m);
@@ -420,10 +509,59 @@ matrix* vm_vector_2_matrix_uvec(matrix* dest, const vec3d* fvec, const vec3d* uv
 
 // A unit vector perpendicular to the unit n, as near to the hint as possible.
 vec3d* vm_perpendicular_unit(vec3d* out, const vec3d* n, const vec3d* hint);
+// Ten times the null-vector limit: the shortest hint that still gives a trustworthy direction.
+constexpr float VM_PERPENDICULAR_MIN_LENGTH = 1.1920929e-6f;
+
 // An orthonormal pair (a, b) from two hints, a taking priority.
 void vm_orthonormal_pair(vec3d* a, vec3d* b, const vec3d* hint_a, const vec3d* hint_b, const vec3d* fallback_a);
+// vm_matrix_reorthonormalize for any matrix, through vm_orthonormal_pair.
+matrix* vm_matrix_reorthonormalize_general(matrix* m);
+
 // Orthonormal again with forward priority; up keeps its plane.
-matrix* vm_matrix_reorthonormalize(matrix* m);
+// Always inlined: left to itself the compiler keeps it out of line, and the call costs a third of
+// the work.
+[[gnu::always_inline]] inline matrix* vm_matrix_reorthonormalize(matrix* m)
+{
+	// Drift correction runs on every moving object each frame and nearly always finds a usable
+	// forward and up vector. That case is spelled out here in plain floats (which stay in registers)
+	// with the very arithmetic of vm_orthonormal_pair and vm_perpendicular_unit: the same operations
+	// in the same order, so the same bits. Anything else takes the general path.
+	const float ofx = m->fvec.x, ofy = m->fvec.y, ofz = m->fvec.z;
+	const float s = ofx * ofx + ofy * ofy + ofz * ofz;
+	const float f_length = s <= 0.0f ? 0.0f : std::sqrt(s);
+	// Not a number and infinity go the general way too, with its checks.
+	if (!(f_length >= VM_PERPENDICULAR_MIN_LENGTH && f_length <= 3.4028235e38f)) {
+		return vm_matrix_reorthonormalize_general(m);
+	}
+	const float f_inverse = 1.0f / f_length;
+	const float fx = ofx * f_inverse, fy = ofy * f_inverse, fz = ofz * f_inverse;
+
+	const float oux = m->uvec.x, ouy = m->uvec.y, ouz = m->uvec.z;
+	const float along = oux * fx + ouy * fy + ouz * fz;
+	const float px = oux - fx * along, py = ouy - fy * along, pz = ouz - fz * along;
+	const float t = px * px + py * py + pz * pz;
+	const float u_length = t <= 0.0f ? 0.0f : std::sqrt(t);
+	if (u_length < VM_PERPENDICULAR_MIN_LENGTH) {
+		return vm_matrix_reorthonormalize_general(m);
+	}
+	const float u_inverse = 1.0f / u_length;
+	const float ux = px * u_inverse, uy = py * u_inverse, uz = pz * u_inverse;
+	// A long up vector can leave a little of forward behind after one projection; the general path
+	// projects again (m is still untouched here).
+	if (std::fabs(ux * fx + uy * fy + uz * fz) > 1e-4f) {
+		return vm_matrix_reorthonormalize_general(m);
+	}
+	m->fvec.x = fx;
+	m->fvec.y = fy;
+	m->fvec.z = fz;
+	m->uvec.x = ux;
+	m->uvec.y = uy;
+	m->uvec.z = uz;
+	m->rvec.x = uy * fz - uz * fy;
+	m->rvec.y = uz * fx - ux * fz;
+	m->rvec.z = ux * fy - uy * fx;
+	return m;
+}
 // Repairs zero or parallel rows.
 matrix* vm_matrix_fix_degenerate(matrix* m);
 

@@ -12,8 +12,7 @@ namespace {
 // The random source of vm_random_point_in_sphere, created at start-up and never reseeded.
 RandomRange Sphere_point_range(0.0f, 1.0f);
 
-// Ten times the null-vector limit: the shortest hint that still gives a trustworthy direction.
-constexpr float PERPENDICULAR_MIN_LENGTH = 1.1920929e-6f;
+constexpr float PERPENDICULAR_MIN_LENGTH = VM_PERPENDICULAR_MIN_LENGTH;
 
 vec3d cross_of(const vec3d& a, const vec3d& b)
 {
@@ -315,7 +314,7 @@ void vm_orthonormal_pair(vec3d* a, vec3d* b, const vec3d* hint_a, const vec3d* h
 	vm_perpendicular_unit(b, a, has_hint_b ? &hb : nullptr);
 }
 
-matrix* vm_matrix_reorthonormalize(matrix* m)
+matrix* vm_matrix_reorthonormalize_general(matrix* m)
 {
 	const matrix old = *m;
 	vm_orthonormal_pair(&m->fvec, &m->uvec, &old.fvec, &old.uvec, &old.rvec);

@@ -27,3 +27,14 @@ constexpr float NEB_FOG_NEAR_DEFAULT = 10.0f;
 constexpr float NEB_FOG_VISIBILITY_DEFAULT = 0.0046415888f;
 extern float Neb2_fog_near_distance;
 extern float Neb2_fog_visibility_1000m;
+
+struct object;
+
+// How the nebula is drawn: 0 none; a full nebula sets 2 (1 while the engine runs as the editor).
+extern int Neb2_render_mode;
+// The fog switch: while off, fog hides nothing.
+extern bool Neb2_fog_enabled;
+
+// Whether the fog hides the object at that view depth (1) or not (0): ships, raw models, props and
+// asteroids fade out below 3 % of the fog's visibility, weapons below 5 %, anything else never.
+int nebula_fog_hides_object(const object* objp, float depth);

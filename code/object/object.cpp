@@ -4,6 +4,8 @@
 #include "weapon/weapon.h"
 
 object Objects[MAX_OBJECTS];
+int Obj_highest_index = -1;
+ZRK_map<int, raw_model_object> Raw_model_objects;
 
 const char* const Object_type_names[MAX_OBJECT_TYPES] = {
 	"None",

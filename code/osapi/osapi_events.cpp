@@ -270,9 +270,7 @@ void os_event_pump()
 		os_dispatch_event(event);
 	}
 
-	if (vr_state.active) {
-		vr_poll_events();
-	}
+	openxr_poll();
 }
 
 bool os_event_is_for_window(const SDL_Event& event, SDL_Window* window)

@@ -13,6 +13,10 @@
 
 #include <utf8cpp/utf8.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -54,6 +58,13 @@ struct Bookmark {
 
 ZRK_vector<Bookmark> Bookmarks;
 bool Parse_buffers_release_registered = false;
+// How many leading bytes of each engine buffer were handed out (and so may have been written) since
+// the buffers were last cleared; the rest is zero.
+size_t Parse_buffers_handed_out = 0;
+// While a file is read into the engine buffers without clearing them first: how many leading bytes
+// may still hold an earlier text. Whatever the new text does not overwrite is cleared once it is in
+// place, so the buffers end as if cleared first.
+size_t Parse_stale_bytes = 0;
 
 void release_parse_buffers()
 {
@@ -63,6 +74,7 @@ void release_parse_buffers()
 	Parse_text = nullptr;
 	Parse_raw_text = nullptr;
 	Parse_text_capacity = 0;
+	Parse_buffers_handed_out = 0;
 	Mp = nullptr;
 	Parse_text_start = nullptr;
 	Parse_file_name[0] = '\0';
@@ -75,6 +87,11 @@ char* allocate_parse_buffer(size_t size)
 		dialogs_report_error(LOCATION, "Unable to allocate enough memory for Parse_text!  Aborting...\n");
 	}
 	return buffer;
+}
+
+void note_parse_buffers_written(size_t bytes)
+{
+	Parse_buffers_handed_out = std::max(Parse_buffers_handed_out, bytes);
 }
 
 // Grows both engine buffers to `size` bytes, keeping the raw text; used when the processed text
@@ -96,6 +113,28 @@ void grow_parse_buffers_keeping_raw(size_t size)
 	Parse_raw_text = raw;
 	Parse_text = text;
 	Parse_text_capacity = size;
+	Parse_buffers_handed_out = size;
+	Parse_stale_bytes = 0;
+}
+
+// reserve_parse_buffers for a file about to be read into both buffers: room is made the same way,
+// but buffers that already have room are not cleared (see Parse_stale_bytes).
+void reserve_parse_buffers_for_reading(size_t size)
+{
+	if (size + 1 <= Parse_text_capacity) {
+		Parse_stale_bytes = std::min(std::max(Parse_buffers_handed_out, size + 1), Parse_text_capacity);
+		Parse_buffers_handed_out = size + 1;
+		return;
+	}
+	reserve_parse_buffers(size);
+}
+
+// Clears the bytes of an engine buffer from `from` up to the stale mark.
+void clear_stale_bytes(char* buffer, size_t from)
+{
+	if (Parse_stale_bytes > from) {
+		memset(buffer + from, 0, Parse_stale_bytes - from);
+	}
 }
 
 // ---- processed text ----
@@ -235,6 +274,184 @@ void append_line(TextWriter& writer, const char* line, size_t length)
 	}
 }
 
+// Classes of raw-text bytes for the one pass over the text: what ends a piece of a line, and what
+// may start or end a comment or a quote.
+enum : ubyte { BYTE_PLAIN = 0, BYTE_PIECE_END = 1, BYTE_COMMENT_MARK = 2, BYTE_PIECE_END_OR_MARK = 3 };
+
+struct ByteClasses {
+	ubyte of[256] = {};
+	constexpr ByteClasses()
+	{
+		of[static_cast<ubyte>('\r')] = BYTE_PIECE_END;
+		of[static_cast<ubyte>('\n')] = BYTE_PIECE_END;
+		of[0xFF] = BYTE_PIECE_END;
+		of[0x00] = BYTE_PIECE_END;
+		for (const char c : {'/', '!', '*', ';', '"'}) {
+			of[static_cast<ubyte>(c)] = BYTE_COMMENT_MARK;
+		}
+	}
+};
+
+constexpr ByteClasses BYTE_CLASSES;
+
+// The offset of the first byte of the class in [text, text + length), or length. The text may be
+// read up to text + readable (at least length): sixteen bytes at a time where the processor has
+// SSE2 (every x86-64 one does), since table text is long runs of plain bytes.
+template <ubyte CLASS>
+size_t find_byte_of_class(const char* text, size_t length, size_t readable)
+{
+	size_t i = 0;
+#ifdef __SSE2__
+	constexpr bool ENDS = (CLASS & BYTE_PIECE_END) != 0;
+	constexpr bool MARKS = (CLASS & BYTE_COMMENT_MARK) != 0;
+	const __m128i cr = _mm_set1_epi8('\r');
+	const __m128i lf = _mm_set1_epi8('\n');
+	const __m128i ff = _mm_set1_epi8('\xFF');
+	const __m128i nul = _mm_setzero_si128();
+	const __m128i slash = _mm_set1_epi8('/');
+	const __m128i bang = _mm_set1_epi8('!');
+	const __m128i star = _mm_set1_epi8('*');
+	const __m128i semicolon = _mm_set1_epi8(';');
+	const __m128i quote = _mm_set1_epi8('"');
+	for (; i < length && i + 16 <= readable; i += 16) {
+		const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+		__m128i hits = _mm_setzero_si128();
+		if (ENDS) {
+			hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
+			hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, ff), _mm_cmpeq_epi8(bytes, nul)));
+		}
+		if (MARKS) {
+			hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(bytes, bang)));
+			hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, star), _mm_cmpeq_epi8(bytes, semicolon)));
+			hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, quote));
+		}
+		const int mask = _mm_movemask_epi8(hits);
+		if (mask != 0) {
+			return std::min(length, i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))));
+		}
+	}
+#else
+	(void)readable;
+#endif
+	const ubyte* classes = BYTE_CLASSES.of;
+	while (i < length && (classes[static_cast<ubyte>(text[i])] & CLASS) == 0) {
+		++i;
+	}
+	return std::min(i, length);
+}
+
+// The version-comment prefix; only these exact bytes can start one.
+constexpr char VERSION_COMMENT_PREFIX[] = ";;HCO ";
+constexpr size_t VERSION_COMMENT_PREFIX_LENGTH = sizeof(VERSION_COMMENT_PREFIX) - 1;
+
+// Strips the comments of one piece of a line straight from the raw text into the processed text,
+// exactly as strip_comments does on the piece copied into a line buffer: the piece is
+// [piece, piece_end), followed in that buffer by "\n" when it ended at a line end; the raw text
+// may be read up to text_end.
+void strip_piece(const char* piece, const char* piece_end, const char* text_end, bool line_end, CommentState& state,
+	TextWriter& writer)
+{
+	const char* scan = piece;
+	// The start of the characters being kept, or null inside a block comment.
+	const char* run = (state.slash_block || state.bang_block) ? nullptr : piece;
+	bool removed = run == nullptr && piece != piece_end;
+	bool cut_by_comment = false;
+	auto flush = [&](const char* upto) {
+		if (run != nullptr && upto > run) {
+			append_line(writer, run, static_cast<size_t>(upto - run));
+		}
+	};
+
+	while (scan < piece_end) {
+		scan += find_byte_of_class<BYTE_COMMENT_MARK>(
+			scan, static_cast<size_t>(piece_end - scan), static_cast<size_t>(text_end - scan));
+		if (scan == piece_end) {
+			break;
+		}
+		const char c = *scan;
+		// The line buffer holds "\n" or the terminator after the piece: never a comment mark.
+		const char next = scan + 1 < piece_end ? scan[1] : '\0';
+		if (!state.in_quote) {
+			if (c == '/' && next == '*') {
+				if (!state.bang_block) {
+					state.slash_block = true;
+				}
+			} else if (c == '!' && next == '*') {
+				if (!state.slash_block) {
+					state.bang_block = true;
+				}
+			} else if (c == '*' && next == '/' && state.slash_block) {
+				state.slash_block = false;
+				scan += 2;
+				removed = true;
+				if (!state.bang_block) {
+					run = scan;
+				}
+				continue;
+			} else if (c == '*' && next == '!' && state.bang_block) {
+				state.bang_block = false;
+				scan += 2;
+				removed = true;
+				if (!state.slash_block) {
+					run = scan;
+				}
+				continue;
+			} else if (c == ';') {
+				bool keep_rest = true;
+				size_t length = 0;
+				if (static_cast<size_t>(piece_end - scan) >= VERSION_COMMENT_PREFIX_LENGTH &&
+					memcmp(scan, VERSION_COMMENT_PREFIX, VERSION_COMMENT_PREFIX_LENGTH) == 0) {
+					// The rule reads the rest of the line buffer; it gets the same text.
+					char rest[PARSE_BUF_SIZE + 1];
+					const auto count = static_cast<size_t>(piece_end - scan);
+					memcpy(rest, scan, count);
+					size_t rest_length = count;
+					if (line_end) {
+						rest[rest_length++] = '\n';
+					}
+					rest[rest_length] = '\0';
+					if (match_version_comment(rest, keep_rest, length) && keep_rest) {
+						flush(scan);
+						scan += length;
+						removed = true;
+						if (run != nullptr) {
+							run = scan;
+						}
+						continue;
+					}
+				}
+				cut_by_comment = true;
+				break;
+			}
+		}
+
+		if (c == '"') {
+			state.in_quote = !state.in_quote;
+		}
+		const bool in_block = state.slash_block || state.bang_block;
+		if (in_block && run != nullptr) {
+			flush(scan);
+			run = nullptr;
+		} else if (!in_block && run == nullptr) {
+			run = scan;
+		}
+		if (in_block) {
+			removed = true;
+		}
+		++scan;
+	}
+	flush(scan);
+	if (run == nullptr && scan < piece_end) {
+		removed = true;
+	}
+
+	// Every line of the file keeps its line end; a piece without one stays without, unless
+	// something was taken out of it.
+	if (removed || cut_by_comment || line_end) {
+		writer.put('\n');
+	}
+}
+
 struct PreparedRepair {
 	ZRK_string line;
 	const table_line_repair* repair;
@@ -366,8 +583,13 @@ void reserve_parse_buffers(size_t size)
 {
 	HCO_ASSERT(size > 0);
 	if (size + 1 <= Parse_text_capacity) {
-		memset(Parse_text, 0, Parse_text_capacity);
-		memset(Parse_raw_text, 0, Parse_text_capacity);
+		// Past what was handed out since the last clearing the buffers still hold zeros: a small
+		// table after a large one clears only what it may have written.
+		const size_t dirty = std::min(std::max(Parse_buffers_handed_out, size + 1), Parse_text_capacity);
+		memset(Parse_text, 0, dirty);
+		memset(Parse_raw_text, 0, dirty);
+		Parse_buffers_handed_out = size + 1;
+		Parse_stale_bytes = 0;
 		return;
 	}
 
@@ -393,6 +615,8 @@ void reserve_parse_buffers(size_t size)
 	memset(Parse_text, 0, size + 1);
 	memset(Parse_raw_text, 0, size + 1);
 	Parse_text_capacity = size + 1;
+	Parse_buffers_handed_out = size + 1;
+	Parse_stale_bytes = 0;
 }
 
 void build_processed_text(char* processed_text, const char* raw_text)
@@ -434,36 +658,52 @@ void build_processed_text(char* processed_text, const char* raw_text)
 	TextWriter writer{processed_text, processed_text + capacity - 1, expansions};
 
 	const ZRK_vector<PreparedRepair> repairs = prepare_repairs();
-	char line[PARSE_BUF_SIZE];
 	const char* source = raw_text;
 	int line_number = 1;
 	LineEnd file_line_end = LineEnd::None;
 	bool line_end_warned = false;
 	CommentState comments;
 
+	// One pass: each piece of a line (at most the line buffer's worth, ended by a line end or a
+	// 0xFF byte) is found and stripped straight into the processed text. Pieces without comment
+	// marks outside block comments are kept as they are, and runs of such lines ending in "\n" are
+	// appended in one go. Only a piece that may be a known faulty line is copied out to be repaired.
+	const char* verbatim = nullptr;
+	auto append_verbatim = [&](const char* upto) {
+		if (verbatim != nullptr) {
+			append_line(writer, verbatim, static_cast<size_t>(upto - verbatim));
+			verbatim = nullptr;
+		}
+	};
+
 	while (remaining > 0) {
-		size_t stored = 0;
-		size_t consumed = 0;
-		while (consumed < remaining) {
-			// A full line buffer cuts the line; whatever follows starts the next piece.
-			if (stored == PARSE_BUF_SIZE - 1) {
-				break;
-			}
-			const auto c = static_cast<ubyte>(source[consumed]);
+		const size_t window = std::min(remaining, static_cast<size_t>(PARSE_BUF_SIZE - 1));
+		size_t length = 0;
+		bool plain = false;
+		if (!comments.slash_block && !comments.bang_block) {
+			length = find_byte_of_class<BYTE_PIECE_END_OR_MARK>(source, window, remaining);
+			plain = length == window || BYTE_CLASSES.of[static_cast<ubyte>(source[length])] == BYTE_PIECE_END;
+		}
+		if (!plain) {
+			length += find_byte_of_class<BYTE_PIECE_END>(source + length, window - length, remaining - length);
+		}
+
+		size_t consumed = length;
+		bool line_end = false;
+		LineEnd style = LineEnd::None;
+		if (length < window) {
+			const auto c = static_cast<ubyte>(source[length]);
 			if (c == 0x00 || c == 0xFF) {
 				++consumed;
-				break;
-			}
-			if (c == '\r' || c == '\n') {
-				LineEnd style = LineEnd::LF;
-				if (c == '\r' && consumed + 1 < remaining && source[consumed + 1] == '\n') {
+			} else {
+				if (c == '\r' && length + 1 < remaining && source[length + 1] == '\n') {
 					style = LineEnd::CRLF;
 					consumed += 2;
 				} else {
 					style = c == '\r' ? LineEnd::CR : LineEnd::LF;
 					++consumed;
 				}
-				line[stored++] = '\n';
+				line_end = true;
 				if (file_line_end == LineEnd::None) {
 					file_line_end = style;
 				} else if (style != file_line_end && !line_end_warned) {
@@ -473,29 +713,60 @@ void build_processed_text(char* processed_text, const char* raw_text)
 						"ending errors.",
 						Parse_file_name, line_number);
 				}
-				break;
 			}
-			line[stored++] = static_cast<char>(c);
-			++consumed;
 		}
-		if (consumed == 0) {
-			break;
+
+		const size_t stored = length + (line_end ? 1 : 0);
+		const bool may_need_repair = std::any_of(repairs.begin(), repairs.end(),
+			[&](const PreparedRepair& prepared) { return prepared.line.size() == stored; });
+		if (may_need_repair) {
+			append_verbatim(source);
+			char line[PARSE_BUF_SIZE];
+			memcpy(line, source, length);
+			if (line_end) {
+				line[length] = '\n';
+			}
+			line[stored] = '\0';
+			const size_t repaired = repair_line(line, stored, repairs);
+			line[repaired] = '\0';
+			const size_t kept = strip_comments(line, comments);
+			append_line(writer, line, kept);
+		} else if (plain) {
+			if (verbatim == nullptr) {
+				verbatim = source;
+			}
+			// A "\n" line end stays in the run; any other line end becomes "\n", and a 0xFF is dropped.
+			if (style != LineEnd::LF) {
+				append_verbatim(source + length);
+				if (line_end) {
+					writer.put('\n');
+				}
+			}
+		} else {
+			append_verbatim(source);
+			strip_piece(source, source + length, source + remaining, line_end, comments, writer);
 		}
+
 		source += consumed;
 		remaining -= consumed;
 		++line_number;
-
-		line[stored] = '\0';
-		stored = repair_line(line, stored, repairs);
-		line[stored] = '\0';
-		const size_t length = strip_comments(line, comments);
-		append_line(writer, line, length);
 	}
+	append_verbatim(source);
 
 	*writer.out = '\0';
+	if (processed_text == Parse_text) {
+		const auto written = static_cast<size_t>(writer.out - Parse_text) + 1;
+		note_parse_buffers_written(written);
+		clear_stale_bytes(Parse_text, written);
+		Parse_stale_bytes = 0;
+	}
 }
 
-void load_table_bytes(const char* filename, int path_type, char* raw_text)
+namespace {
+
+// load_table_bytes; with processed_follows, the caller builds the engine's processed text next,
+// which clears what the old text left in that buffer.
+void load_table_bytes_into(const char* filename, int path_type, char* raw_text, bool processed_follows)
 {
 	CFILE* file = cfopen(LOCATION, filename, "rb", path_type, false, CF_LOCATION_ANY);
 	if (file == nullptr) {
@@ -516,7 +787,11 @@ void load_table_bytes(const char* filename, int path_type, char* raw_text)
 
 	const bool own_buffer = raw_text != nullptr;
 	if (!own_buffer) {
-		reserve_parse_buffers(static_cast<size_t>(file_length) + 1);
+		if (processed_follows) {
+			reserve_parse_buffers_for_reading(static_cast<size_t>(file_length) + 1);
+		} else {
+			reserve_parse_buffers(static_cast<size_t>(file_length) + 1);
+		}
 		raw_text = Parse_raw_text;
 		if (raw_text == nullptr) {
 			return;
@@ -567,8 +842,18 @@ void load_table_bytes(const char* filename, int path_type, char* raw_text)
 		length = read > 0 ? read : 0;
 	}
 	raw_text[length] = '\0';
+	if (!own_buffer) {
+		clear_stale_bytes(raw_text, static_cast<size_t>(length) + 1);
+	}
 
 	parse_check_raw_text_encoding(filename, raw_text, static_cast<size_t>(length), own_buffer);
+}
+
+} // namespace
+
+void load_table_bytes(const char* filename, int path_type, char* raw_text)
+{
+	load_table_bytes_into(filename, path_type, raw_text, false);
 }
 
 void read_file_text(const char* filename, int path_type, char* processed_text, char* raw_text)
@@ -585,7 +870,7 @@ void read_file_text(const char* filename, int path_type, char* processed_text, c
 		return;
 	}
 
-	load_table_bytes(filename, path_type, raw_text);
+	load_table_bytes_into(filename, path_type, raw_text, processed_text == nullptr && raw_text == nullptr);
 	build_processed_text(processed_text != nullptr ? processed_text : Parse_text,
 		raw_text != nullptr ? raw_text : Parse_raw_text);
 }
@@ -638,6 +923,7 @@ void read_default_file_text(const default_file& file)
 		}
 	}
 	Parse_raw_text[size] = '\0';
+	note_parse_buffers_written(size + 1);
 	build_processed_text(Parse_text, Parse_raw_text);
 }
 
@@ -690,6 +976,7 @@ void parse_check_raw_text_encoding(const char* filename, const char* raw_text, s
 		}
 	}
 	memcpy(Parse_raw_text, converted.c_str(), converted.size() + 1);
+	note_parse_buffers_written(converted.size() + 1);
 }
 
 void rewind_parse(char* processed_text)

@@ -2,6 +2,7 @@
 // What the parser's source files share and nothing outside code/parse uses.
 
 #include "globalincs/types.h"
+#include "osapi/outwnd.h"
 #include "parse/parselo.h"
 
 #include <cstddef>
@@ -18,6 +19,32 @@ constexpr size_t NEXT_TOKENS_SIZE = 64;
 // recorded with its id.
 void parse_localize_text(const char* text, char* out, size_t max_len, int* id);
 void parse_localize_text(const ZRK_string& text, ZRK_string& out, int* id);
+
+// skip_white_space for the readers of this module, inline: it runs before nearly every key and
+// value.
+inline void parse_skip_white(char*& p)
+{
+	while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
+		++p;
+	}
+}
+
+inline void parse_skip_white()
+{
+	if (Mp != nullptr) {
+		parse_skip_white(Mp);
+	}
+}
+
+// parse_diag_print, with the debug log's state asked first: the readers log every value, and
+// formatting arguments costs more than reading most of them.
+template <typename... Args>
+void parse_diag(const char* format, Args... args)
+{
+	if (outwnd_is_open()) {
+		parse_diag_print(format, args...);
+	}
+}
 
 // Case-insensitive comparison of the first n characters.
 bool parse_prefix_equal_nocase(const char* text, const char* token, size_t n);
@@ -39,7 +66,7 @@ void parse_check_raw_text_encoding(const char* filename, const char* raw_text, s
 template <typename Item>
 void parse_list_items(const char* list_name, Item item)
 {
-	skip_white_space();
+	parse_skip_white();
 	if (*Mp != '(') {
 		error_display(1, "Reading %s list.  Found [%c].  Expected '('.\n", list_name, *Mp);
 		throw parse::ParseException("Syntax error");
@@ -48,7 +75,7 @@ void parse_list_items(const char* list_name, Item item)
 
 	for (;;) {
 		char* look = Mp;
-		skip_white_space_at(&look);
+		parse_skip_white(look);
 		if (*look == ')') {
 			Mp = look + 1;
 			return;

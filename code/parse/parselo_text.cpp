@@ -3,7 +3,7 @@
 
 #include "parse/parselo.h"
 
-#include "graphics/software/FontManager.h"
+#include "graphics/software/font.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
 #include "utils/encoding.h"
@@ -33,16 +33,40 @@ const std::ctype<char>& text_ctype()
 	return facet;
 }
 
+// The shared locale's lower case of every byte, taken once: the facet answers through a virtual
+// call per character, and the locale never changes once chosen.
+struct LowerTable {
+	char of[256];
+	// For each lower case, how many bytes have it (a search for a byte that is the only one with
+	// its lower case can jump from one occurrence to the next).
+	unsigned char sources[256] = {};
+	LowerTable()
+	{
+		const std::ctype<char>& ctype = text_ctype();
+		for (int i = 0; i < 256; ++i) {
+			of[i] = ctype.tolower(static_cast<char>(i));
+			++sources[static_cast<unsigned char>(of[i])];
+		}
+	}
+};
+
+const LowerTable& lower_table()
+{
+	static const LowerTable table;
+	return table;
+}
+
 char lower(char c)
 {
-	return text_ctype().tolower(c);
+	return lower_table().of[static_cast<unsigned char>(c)];
 }
 
 int compare_nocase(const char* a, const char* b, size_t n)
 {
+	const char* lowered = lower_table().of;
 	for (size_t i = 0; i < n; ++i) {
-		const auto ca = static_cast<unsigned char>(lower(a[i]));
-		const auto cb = static_cast<unsigned char>(lower(b[i]));
+		const auto ca = static_cast<unsigned char>(lowered[static_cast<unsigned char>(a[i])]);
+		const auto cb = static_cast<unsigned char>(lowered[static_cast<unsigned char>(b[i])]);
 		if (ca != cb) {
 			return ca < cb ? -1 : 1;
 		}
@@ -61,11 +85,9 @@ bool is_text_white(char c)
 // Width in whole pixels of the first `length` bytes with the current font.
 int text_width(const char* text, size_t length, float scale = 1.0f)
 {
-	const font::FSFont* current = font::FontManager::getCurrentFont();
-	if (current == nullptr) {
-		return 16;
-	}
-	return static_cast<int>(std::ceil(current->getTextWidth(text, length, scale)));
+	int width = 0;
+	gr_get_string_size(&width, nullptr, text, scale, static_cast<int>(length));
+	return width;
 }
 
 // Where the text after `from` matches `part` (any case), or null.
@@ -75,9 +97,20 @@ const char* find_nocase(const char* text, const char* part)
 	if (part_length == 0) {
 		return nullptr;
 	}
-	const char first = lower(part[0]);
+	const LowerTable& table = lower_table();
+	const char* lowered = table.of;
+	const char first = lowered[static_cast<unsigned char>(part[0])];
+	// A first character that is the only byte of its lower case ('$' of the end markers) is found
+	// with the C library's scan.
+	const bool only_source = table.sources[static_cast<unsigned char>(first)] == 1 && first != '\0';
 	for (const char* p = text; *p != '\0'; ++p) {
-		if (lower(*p) == first && compare_nocase(p, part, part_length) == 0) {
+		if (only_source) {
+			p = strchr(p, part[0]);
+			if (p == nullptr) {
+				return nullptr;
+			}
+		}
+		if (lowered[static_cast<unsigned char>(*p)] == first && compare_nocase(p, part, part_length) == 0) {
 			return p;
 		}
 	}

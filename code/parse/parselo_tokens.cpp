@@ -91,19 +91,88 @@ bool search_line_starts(const char* token, const char* end1, const char* end2)
 
 } // namespace
 
-bool parse_prefix_equal_nocase(const char* text, const char* token, size_t n)
+namespace {
+
+bool is_ascii_letter(unsigned char c)
 {
-	return strncasecmp(text, token, n) == 0;
+	return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool is_white_char(char c)
+// Whether the bytes at a first difference of text and token can still be equal without regard to
+// case. Keys are nearly always written as the readers spell them, so equal bytes decide most of a
+// match and the C library's comparison, with its locale, is asked only here: ASCII bytes that are
+// not letters are their own lower case in every locale, and two different ASCII letters never share
+// one, so only a pair of one letter in two cases, or a byte beyond ASCII, needs it.
+bool may_equal_nocase(unsigned char a, unsigned char b)
+{
+	if (a >= 0x80 || b >= 0x80) {
+		return true;
+	}
+	return is_ascii_letter(a) && is_ascii_letter(b) && (a | 0x20) == (b | 0x20);
+}
+
+bool white_char(char c)
 {
 	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool is_gray_char(char c)
+bool gray_char(char c)
 {
 	return c == ' ' || c == '\t';
+}
+
+// The case-insensitive prefix test of the key readers, for a zero-terminated token; on a match the
+// token's length is stored.
+bool token_matches_at(const char* text, const char* token, size_t* length = nullptr)
+{
+	size_t i = 0;
+	for (; token[i] != '\0'; ++i) {
+		if (text[i] != token[i]) {
+			const auto a = static_cast<unsigned char>(text[i]);
+			const auto b = static_cast<unsigned char>(token[i]);
+			if (!may_equal_nocase(a, b)) {
+				return false;
+			}
+			const size_t rest = strlen(token + i);
+			if (strncasecmp(text + i, token + i, rest) != 0) {
+				return false;
+			}
+			i += rest;
+			break;
+		}
+	}
+	if (length != nullptr) {
+		*length = i;
+	}
+	return true;
+}
+
+} // namespace
+
+bool parse_prefix_equal_nocase(const char* text, const char* token, size_t n)
+{
+	for (size_t i = 0; i < n; ++i) {
+		if (text[i] != token[i]) {
+			if (!may_equal_nocase(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(token[i]))) {
+				return false;
+			}
+			return strncasecmp(text + i, token + i, n - i) == 0;
+		}
+		if (text[i] == '\0') {
+			return true;
+		}
+	}
+	return true;
+}
+
+bool is_white_char(char c)
+{
+	return white_char(c);
+}
+
+bool is_gray_char(char c)
+{
+	return gray_char(c);
 }
 
 bool is_paren_char(char c)
@@ -138,7 +207,7 @@ bool skip_white_space_at(char** cursor)
 	if (p == nullptr) {
 		return true;
 	}
-	while (is_white_char(*p)) {
+	while (white_char(*p)) {
 		++p;
 	}
 	return *p == '\0';
@@ -146,7 +215,7 @@ bool skip_white_space_at(char** cursor)
 
 bool skip_gray_space()
 {
-	while (is_gray_char(*Mp)) {
+	while (gray_char(*Mp)) {
 		++Mp;
 	}
 	return *Mp == '\n';
@@ -178,13 +247,13 @@ bool skip_line_end()
 void advance_to_eoln(const char* more_terminators)
 {
 	HCO_ASSERT((more_terminators == NULL) || (strlen(more_terminators) < 125));
+	if (more_terminators == nullptr || *more_terminators == '\0') {
+		Mp = strchrnul(Mp, '\n');
+		return;
+	}
 	char terminators[128] = "\n";
-	if (more_terminators != nullptr) {
-		strncat(terminators, more_terminators, sizeof(terminators) - 2);
-	}
-	while (*Mp != '\0' && strchr(terminators, *Mp) == nullptr) {
-		++Mp;
-	}
+	strncat(terminators, more_terminators, sizeof(terminators) - 2);
+	Mp += strcspn(Mp, terminators);
 }
 
 char advance_past_token()
@@ -204,7 +273,7 @@ char advance_past_token()
 void skip_next_token()
 {
 	skip_white_space();
-	while (*Mp != '\0' && !is_white_char(*Mp)) {
+	while (*Mp != '\0' && !white_char(*Mp)) {
 		++Mp;
 	}
 }
@@ -226,7 +295,7 @@ const char* copy_next_tokens(bool drop_final_separator)
 bool consume_comma()
 {
 	char* p = Mp;
-	while (is_gray_char(*p)) {
+	while (gray_char(*p)) {
 		++p;
 	}
 	if (*p == ',') {
@@ -249,7 +318,7 @@ bool consume_close_paren()
 
 bool token_at_cursor(const char* token)
 {
-	return parse_prefix_equal_nocase(Mp, token, strlen(token));
+	return token_matches_at(Mp, token);
 }
 
 bool token_follows(const char* token)
@@ -316,9 +385,10 @@ void read_token(ZRK_string& token)
 
 int required_string(const char* token)
 {
-	skip_white_space();
+	parse_skip_white();
 	int failures = 0;
-	while (!token_at_cursor(token)) {
+	size_t length = 0;
+	while (!token_matches_at(Mp, token, &length)) {
 		++failures;
 		error_display(1, "Missing required token: [%s]. Found [%.32s] instead.\n", token, copy_next_tokens(false));
 		advance_to_eoln(nullptr);
@@ -328,17 +398,18 @@ int required_string(const char* token)
 		}
 	}
 
-	Mp += strlen(token);
+	Mp += length;
 	Last_token_found = token;
-	parse_diag_print("Found required string [%s]\n", token);
+	parse_diag("Found required string [%s]\n", token);
 	return 1;
 }
 
 int optional_string(const char* token)
 {
-	skip_white_space();
-	if (token_at_cursor(token)) {
-		Mp += strlen(token);
+	parse_skip_white();
+	size_t length = 0;
+	if (token_matches_at(Mp, token, &length)) {
+		Mp += length;
 		return 1;
 	}
 	return 0;

@@ -28,6 +28,11 @@ locale_t c_numeric_locale()
 	return locale;
 }
 
+bool is_decimal_digit(char c)
+{
+	return c >= '0' && c <= '9';
+}
+
 // Characters of a decimal integer at the text: digits, with a leading sign counted only when
 // digits follow it.
 size_t count_integer_chars(const char* text, bool allow_minus)
@@ -37,10 +42,67 @@ size_t count_integer_chars(const char* text, bool allow_minus)
 		sign = 1;
 	}
 	size_t digits = 0;
-	while (isdigit(static_cast<unsigned char>(text[sign + digits]))) {
+	while (is_decimal_digit(text[sign + digits])) {
 		++digits;
 	}
 	return digits > 0 ? sign + digits : 0;
+}
+
+// The value of the decimal integer of `length` characters at the text (as count_integer_chars
+// measured it), as strtoll gives it; the C library is asked only when it may not fit.
+long long decimal_integer(const char* text, size_t length)
+{
+	const bool negative = *text == '-';
+	const size_t sign = (*text == '-' || *text == '+') ? 1 : 0;
+	// Eighteen digits always fit in a long long.
+	if (length - sign > 18) {
+		return strtoll(text, nullptr, 10);
+	}
+	long long value = 0;
+	for (size_t i = sign; i < length; ++i) {
+		value = value * 10 + (text[i] - '0');
+	}
+	return negative ? -value : value;
+}
+
+// Float conversion of the plain decimals tables are made of ("12", "-0.25", "3."): when the digits
+// make an integer m of at most 2^24 and at most ten follow the point, m and 10^k are both exact
+// floats and their quotient, rounded once, is the correctly rounded value that strtof gives. Returns
+// the characters taken, or 0 when the text is anything else (exponents, hexadecimal, infinity,
+// long or precise numbers) and strtof must read it.
+size_t plain_decimal_float(const char* text, float* value)
+{
+	static const float POWERS_OF_TEN[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+	constexpr uint64_t MAX_EXACT = 1u << 24;
+	const char* p = text;
+	const bool negative = *p == '-';
+	if (*p == '-' || *p == '+') {
+		++p;
+	}
+	uint64_t mantissa = 0;
+	size_t digits = 0;
+	size_t fraction_digits = 0;
+	for (; is_decimal_digit(*p); ++p, ++digits) {
+		mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+		if (mantissa > MAX_EXACT) {
+			return 0;
+		}
+	}
+	if (*p == '.') {
+		++p;
+		for (; is_decimal_digit(*p); ++p, ++digits, ++fraction_digits) {
+			mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+			if (mantissa > MAX_EXACT || fraction_digits == 10) {
+				return 0;
+			}
+		}
+	}
+	if (digits == 0 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P') {
+		return 0;
+	}
+	const float magnitude = static_cast<float>(mantissa) / POWERS_OF_TEN[fraction_digits];
+	*value = negative ? -magnitude : magnitude;
+	return static_cast<size_t>(p - text);
 }
 
 int clamp_to_int(long long value)
@@ -60,7 +122,7 @@ template <typename Convert, typename Log>
 int stuff_number(bool optional, const char* expected, Convert convert, Log log)
 {
 	char* start = Mp;
-	skip_white_space();
+	parse_skip_white();
 
 	bool success = false;
 	const size_t length = convert(Mp);
@@ -97,12 +159,12 @@ int stuff_int_internal(int* i, bool optional)
 		[&](const char* text) {
 			const size_t length = count_integer_chars(text, true);
 			if (length > 0) {
-				value = clamp_to_int(strtoll(text, nullptr, 10));
+				value = clamp_to_int(decimal_integer(text, length));
 				*i = value;
 			}
 			return length;
 		},
-		[&]() { parse_diag_print("Stuffed int: %d\n", value); });
+		[&]() { parse_diag("Stuffed int: %d\n", value); });
 	return result;
 }
 
@@ -112,15 +174,18 @@ int stuff_float_internal(float* f, bool optional)
 	return stuff_number(
 		optional, "float",
 		[&](const char* text) {
-			char* end = nullptr;
-			value = strtof_l(text, &end, c_numeric_locale());
-			const auto length = static_cast<size_t>(end - text);
+			size_t length = plain_decimal_float(text, &value);
+			if (length == 0) {
+				char* end = nullptr;
+				value = strtof_l(text, &end, c_numeric_locale());
+				length = static_cast<size_t>(end - text);
+			}
 			if (length > 0) {
 				*f = value;
 			}
 			return length;
 		},
-		[&]() { parse_diag_print("Stuffed float: %f\n", static_cast<double>(value)); });
+		[&]() { parse_diag("Stuffed float: %f\n", static_cast<double>(value)); });
 }
 
 // Block kinds of stuff_string and the marker that ends each.
@@ -317,7 +382,7 @@ void parse_boolean_item(bool* b, bool a_to_eol, bool stop_at_comma)
 		*b = false;
 		error_display(0, "Boolean '%s' type unknown; assuming 'no/false'", token);
 	}
-	parse_diag_print("Stuffed bool: %s\n", *b ? "true" : "false");
+	parse_diag("Stuffed bool: %s\n", *b ? "true" : "false");
 }
 
 void stuff_boolean(bool* b, bool a_to_eol)
@@ -401,7 +466,7 @@ void copy_text_until_marker(ZRK_string& outstr, const char* marker)
 		throw parse::ParseException("End string not found");
 	}
 	outstr.assign(Mp, static_cast<size_t>(found - Mp));
-	parse_diag_print("Here's the partial wad of text:\n%.30s\n", outstr.c_str());
+	parse_diag("Here's the partial wad of text:\n%.30s\n", outstr.c_str());
 }
 
 void stuff_string(char* outstr, int type, int len, const char* terminators)
@@ -448,7 +513,7 @@ void stuff_string(char* outstr, int type, int len, const char* terminators)
 		int id = -1;
 		parse_localize_text(work, outstr, static_cast<size_t>(final_len), &id);
 	}
-	parse_diag_print("Stuffed string = [%.30s]\n", outstr);
+	parse_diag("Stuffed string = [%.30s]\n", outstr);
 }
 
 void stuff_string(ZRK_string& outstr, int type, const char* terminators)
@@ -485,7 +550,7 @@ void stuff_string(ZRK_string& outstr, int type, const char* terminators)
 		int id = -1;
 		parse_localize_text(work, outstr, &id);
 	}
-	parse_diag_print("Stuffed string = [%.30s]\n", outstr.c_str());
+	parse_diag("Stuffed string = [%.30s]\n", outstr.c_str());
 }
 
 void stuff_whole_line(ZRK_string& outstr)

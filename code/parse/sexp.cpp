@@ -4,6 +4,8 @@
 
 sexp_variable Sexp_variables[MAX_SEXP_VARIABLES];
 
+bool lightshafts_override = false;
+
 int sexp_variable_lookup(const char* name)
 {
 	if (name == nullptr) {

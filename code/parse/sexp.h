@@ -1,6 +1,7 @@
 #pragma once
 // Mission logic as S-expressions. So far only the mission variables and their look-up by name,
-// which the table and mission readers use for values written as "@name".
+// which the table and mission readers use for values written as "@name", and the switches that
+// operators leave for the renderer.
 
 #include "globalincs/types.h"
 
@@ -30,3 +31,7 @@ int sexp_variable_lookup(const ZRK_string& name);
 
 // Frees every variable slot.
 void sexp_variables_reset();
+
+// Set by "set-lightshafts-override": true hides light shafts for the rest of the mission whatever
+// the user chose. Cleared when the next mission loads.
+extern bool lightshafts_override;

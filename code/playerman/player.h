@@ -1,6 +1,6 @@
 #pragma once
-// The players of the game: the current player's record (so far the callsign and the statistics)
-// and how the player flies.
+// The players of the game: the current player's record (so far the callsign and the statistics),
+// how the player flies, and where the camera views from.
 
 #include "stats/scoring.h"
 
@@ -19,3 +19,12 @@ extern player* Player;
 // move ("Game.FlightMode").
 enum class FlightMode : int { ShipLocked = 0, FlightCursor = 1 };
 extern FlightMode Flight_mode;
+
+struct object;
+
+// The object the camera views from; null when there is none.
+extern object* Viewer_obj;
+// Flags of the current camera view; 0 is the first-person view from Viewer_obj.
+extern int Viewer_mode;
+constexpr int VM_EXTERNAL = 0x1;
+constexpr int VM_TOPDOWN = 0x1000;

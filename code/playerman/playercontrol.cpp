@@ -10,6 +10,9 @@
 
 FlightMode Flight_mode = FlightMode::ShipLocked;
 
+object* Viewer_obj = nullptr;
+int Viewer_mode = 0;
+
 namespace {
 
 void parse_flight_mode()

@@ -1,13 +1,22 @@
 #pragma once
-// Props: scenery objects of the mission (wrecks, stations, signs) placed from prop classes. So far
-// the least of the classes: their names and the model each is drawn with.
+// Props: static scenery objects of the prop classes. So far only what drawing reads: each live
+// prop's class and each class's model.
 
 #include "globalincs/types.h"
 
+#include <optional>
+
 struct prop_info {
-	char name[NAME_LENGTH] = "";
-	// The id of the class's model; -1 for none (also after the model was freed).
+	// The model id once loaded; -1 none.
 	int model_num = -1;
 };
 
 extern ZRK_vector<prop_info> Prop_info;
+
+struct prop {
+	// Index into Prop_info.
+	int prop_info_index = -1;
+};
+
+// A slot without a value is free; a prop's index is its object's instance.
+extern ZRK_vector<std::optional<prop>> Props;

@@ -16,6 +16,7 @@
 namespace Ship {
 enum class Info_Flags {
 	Player_ship, // "player ship": the class may be flown by a player
+	Show_ship,   // "show ship": the ship's own model is drawn around the viewer in first-person view
 	NUM_VALUES
 };
 } // namespace Ship
@@ -127,11 +128,14 @@ struct ship_info {
 	int class_type = -1;
 	flagset<Ship::Info_Flags> flags;
 	ship_iff_color_map ship_iff_info;
-	// Model files of the class and of its tech-room display, and the ids loaded from them (-1 none).
+	// Model files of the class and of its tech-room display.
 	char pof_file[FILESPEC_LENGTH] = "";
 	char pof_file_tech[FILESPEC_LENGTH] = "";
+	// The class's model once loaded; -1 none.
 	int model_num = -1;
+	// The model drawn around the viewer in first-person view; -1 for none.
 	int cockpit_model_num = -1;
+	// The model of the HUD's target view; -1 for none.
 	int model_num_hud = -1;
 	int n_subsystems = 0;
 	ZRK_vector<subsystem_info> subsystems;
@@ -180,6 +184,8 @@ struct ship {
 	ship_weapon weapons;
 	// Take precedence over the class's overrides.
 	ship_iff_color_map ship_iff_info;
+	// When the running ship effect (the shader effect of "ship-effect") ends; -1 while none runs.
+	int ship_effect_end_timestamp = -1;
 };
 
 extern ship Ships[MAX_SHIPS];
@@ -239,3 +245,19 @@ int warp_params_intern(const warp_params& params);
 // ("Species", "Ship") and the owner's name only appear in messages.
 int warp_params_parse(const warp_params* base, int direction, const char* info_type_name, const char* info_name,
 	bool set_supercap_warp_physics);
+
+// The cockpit in the view. Set while the cockpit model is switched off.
+extern bool cockpits_off;
+// What the ship renderer adds to the position of the viewer's own model in first-person view.
+extern vec3d first_person_model_offset;
+
+// The class's cockpit is drawn in the current view: not top-down, it has one, cockpits are on.
+bool ship_class_cockpit_in_view(const ship_info* sip);
+// The class's own model is drawn around the viewer in the current view.
+bool ship_class_show_ship(const ship_info* sip);
+// The viewer's ship shows its cockpit or its own model in the current view; false without a viewer
+// ship.
+bool ship_viewer_cockpit_or_ship_shown();
+// The viewer's own model shares the cockpit's shadows: it is shown, and the cockpit has no model of
+// its own or shares the ship model's coordinate space.
+bool ship_viewer_model_in_cockpit_shadows();

@@ -5,6 +5,7 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
+#include "utils/modular_curves.h"
 
 namespace Weapon {
 enum class Info_Flags {
@@ -13,15 +14,43 @@ enum class Info_Flags {
 };
 } // namespace Weapon
 
+struct weapon;
+
+// How a shot of a class is drawn (weapon_info::render_type).
+constexpr int WEAPON_RENDER_NONE = -1;
+constexpr int WEAPON_RENDER_LASER = 1; // laser bitmaps
+constexpr int WEAPON_RENDER_MODEL = 2; // a polygon model
+
+// The curves a class's "$Lifetime Curve:" entries put on a live weapon's values.
+struct weapon_lifetime_curve_kind {
+	using host_type = weapon;
+	static constexpr size_t num_inputs = 11;
+	static constexpr size_t num_outputs = 27;
+	static const char* const input_names[num_inputs];
+	static const modular_curve_output_name output_names[];
+	static const size_t num_output_names;
+	static float grab(size_t input, const weapon& host);
+};
+
+// Outputs of the lifetime curves that drawing reads.
+constexpr size_t WEAPON_CURVE_LASER_LENGTH_MULT = 0;
+constexpr size_t WEAPON_CURVE_LASER_RADIUS_MULT = 1;
+
 struct weapon_info {
 	char name[NAME_LENGTH] = "";
 	flagset<Weapon::Info_Flags> wi_flags;
 	// How many weapons one shot of this class can spawn over its lifetime (children, and their
 	// children).
 	int maximum_children_spawned = 0;
-	// The ids of the class's model and of its external model; -1 for none.
+	int render_type = WEAPON_RENDER_NONE;
+	// The model id of a model class once loaded, and of its external model; -1 none.
 	int model_num = -1;
 	int external_model_num = -1;
+	// Metres, before the curves; multiplied by the frame time when laser_length_by_frametime.
+	float laser_length = 10.0f;
+	bool laser_length_by_frametime = false;
+	float laser_head_radius = 1.0f;
+	modular_curve_set<weapon_lifetime_curve_kind> lifetime_curves;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;
@@ -39,6 +68,8 @@ struct weapon {
 	int weapon_info_index = -1;
 	// The weapon's own model instance, -1 when it is not drawn as a model.
 	int model_instance_num = -1;
+	// The weapon's own draws of the random factors of its class's curves.
+	modular_curve_seeds random_seeds = {0, 0};
 };
 
 extern weapon Weapons[MAX_WEAPONS];

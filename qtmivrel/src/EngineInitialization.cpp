@@ -9,7 +9,9 @@
 #include "graphics/graphics_options.h"
 #include "graphics/grstub.h"
 #include "graphics/matrix.h"
+#include "graphics/paths/PathRenderer.h"
 #include "graphics/shadows.h"
+#include "graphics/software/font.h"
 #include "iff_defs/iff_defs.h"
 #include "io/key.h"
 #include "io/mouse.h"
@@ -85,6 +87,12 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	// value it offers.
 	shadow_options_check_capabilities();
 	gr_apply_fsr_command_line();
+	// Until graphics initialisation exists, its path-renderer step and the start-up step
+	// "Initializing Fonts" that follows graphics run here.
+	outwnd_log("Initializing path renderer...\n");
+	graphics::paths::PathRenderer::init();
+	listener(SubSystem::Fonts);
+	font::init();
 
 	// The editor has no SDL main window, so no key or mouse event reaches these; it takes its
 	// input through its own widgets.
@@ -141,6 +149,9 @@ void shutdownEngine()
 	key_close();
 	// Models hold bitmaps and renderer buffers: they go before the bitmap manager.
 	model_free_all();
+	// What graphics shutdown will do: the fonts, then the path renderer.
+	font::close();
+	graphics::paths::PathRenderer::shutdown();
 	bm_close();
 	// Settings store, debug log, viewports, space mouse, HID layer and SDL, in that order.
 	os_platform_shutdown();

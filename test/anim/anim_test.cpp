@@ -4,7 +4,11 @@
 #include "anim/animplay.h"
 
 #include "bmpman/bmpman.h"
+#include "graphics/material.h"
+#include "graphics/render.h"
+#include "render/3d.h"
 #include "util/image_files.h"
+#include "util/recording_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -511,6 +515,60 @@ TEST_F(AniPlayer, AFailedBitmapReleasesTheRecordOnce)
 	EXPECT_EQ(playing(), 0);
 	EXPECT_EQ(a->instance_count, 0);
 	(void)other;
+}
+
+TEST_F(AniPlayer, FramesAreDrawnOnTheScreenOrFacingTheViewer)
+{
+	AniSpec spec;
+	spec.fps = 10;
+	spec.data = three_frames();
+	add_map("draw.ani", ani_file(spec));
+	start();
+	anim* a = load("draw");
+	ASSERT_NE(a, nullptr);
+
+	test::ScopedRecordingRenderer renderer;
+	gr_screen.mode = GraphicsAPI::OpenGL;
+	gr_immediate_buffer_handle = gr_buffer_handle::invalid();
+	immediate_buffer_offset = immediate_buffer_size = 0;
+	gr_screen.clip_width = 640;
+	gr_screen.clip_height = 480;
+	gr_screen.clip_right = 639;
+	gr_screen.clip_bottom = 479;
+	gr_screen.aspect = 1.0f;
+	std::vector<int> textures;
+	renderer->on_call = [&textures](const test::RecordedCall& call) {
+		if (call.name == "render_primitives") {
+			textures.push_back(static_cast<const material*>(call.pointers[0])->get_texture_map(TM_BASE));
+		}
+	};
+
+	// On the screen: the frame's bitmap as a 2D bitmap.
+	anim_instance* flat = play(a, 0);
+	anim_render_all(0, 0.1f);
+	ASSERT_EQ(textures.size(), 1u);
+	EXPECT_EQ(textures[0], flat->bitmap_id);
+	EXPECT_EQ(renderer->calls_of("push_debug_group")[0].args, "\"2D Bitmap\"");
+	anim_release_playing(flat);
+
+	// In the world: the frame facing the viewer at the point.
+	textures.clear();
+	g3_start_frame(0);
+	const fov_t fov = 0.75f;
+	g3_set_view_matrix(&vm_zero_vector, &vm_identity_matrix, &fov);
+	vec3d where = vm_make_vec(0, 0, 50);
+	anim_instance* placed = play(a, 0);
+	placed->world_pos = &where;
+	placed->radius = 2.0f;
+	anim_render_all(0, 0.1f);
+	g3_end_frame();
+	ASSERT_EQ(textures.size(), 1u);
+	EXPECT_EQ(textures[0], placed->bitmap_id);
+	anim_release_playing(placed);
+
+	renderer->on_call = nullptr;
+	gr_immediate_buffer_handle = gr_buffer_handle::invalid();
+	immediate_buffer_offset = immediate_buffer_size = 0;
 }
 
 } // namespace

@@ -182,32 +182,52 @@ TEST_F(CFileTest, FailedDecodingDeliversNothingAndKeepsThePosition)
 	ASSERT_EQ(init(), 0);
 	presenter->setDefaultAnswer(0);
 
-	struct Case {
-		const char* name;
-		int start;
-		int expected_result;
-	};
-	// -4: the read reaches past the last block; -1: a block does not decode.
-	const Case cases[] = {{"claims_more.tbl", 320, -4}, {"corrupt_block.tbl", 60, -1}};
-	for (const auto& c : cases) {
-		SCOPED_TRACE(c.name);
-		CFILE* file = cfopen(LOCATION, c.name, "rb", CF_TYPE_TABLES);
-		ASSERT_NE(file, nullptr);
-		cfseek(file, c.start, SEEK_SET);
-		char buffer[32];
-		presenter->boxes.clear();
-		EXPECT_EQ(cfread(buffer, 1, 20, file), 0);
-		EXPECT_EQ(cftell(file), c.start) << "the position never moves backwards";
-		EXPECT_NE(log_text().find(std::string("\nFile: ") + c.name + " decompression error. Result was: " +
-								  std::to_string(c.expected_result) + " expected: 20\n"),
-			std::string::npos);
-		EXPECT_TRUE(box_contains("File decompression error!"));
+	// A trailer claiming more than the blocks hold is refused when the file is opened.
+	EXPECT_EQ(cfopen(LOCATION, "claims_more.tbl", "rb", CF_TYPE_TABLES), nullptr);
+	EXPECT_TRUE(box_contains(
+		"Compressed file claims_more.tbl cannot be read: Invalid filesize, compressed file is possibly in the wrong "
+		"format or corrupted."));
 
-		// Bytes before the damage still read.
-		cfseek(file, 0, SEEK_SET);
-		EXPECT_EQ(cfread(buffer, 1, 20, file), 20);
-		EXPECT_EQ(std::string(buffer, 20), content.substr(0, 20));
-		cfclose(file);
+	// A block that does not decode: the read delivers nothing and logs the error, without an
+	// assertion (damaged data is not a coding error).
+	CFILE* file = cfopen(LOCATION, "corrupt_block.tbl", "rb", CF_TYPE_TABLES);
+	ASSERT_NE(file, nullptr);
+	cfseek(file, 60, SEEK_SET);
+	char buffer[32];
+	presenter->boxes.clear();
+	EXPECT_EQ(cfread(buffer, 1, 20, file), 0);
+	EXPECT_EQ(cftell(file), 60) << "the position never moves backwards";
+	EXPECT_NE(log_text().find("\nFile: corrupt_block.tbl decompression error. Result was: -1 expected: 20\n"),
+		std::string::npos);
+	EXPECT_TRUE(presenter->boxes.empty());
+
+	// Bytes before the damage still read.
+	cfseek(file, 0, SEEK_SET);
+	EXPECT_EQ(cfread(buffer, 1, 20, file), 20);
+	EXPECT_EQ(std::string(buffer, 20), content.substr(0, 20));
+	cfclose(file);
+}
+
+// Trailers whose claims would size the buffers from nothing but the claim are refused when the file
+// is opened: a huge block size over a few bytes of data, and a size no block can hold.
+TEST_F(CFileTest, ClaimsBeyondTheDataAreRefusedAtOpen)
+{
+	const std::string content = text(100);
+	std::string huge_blocks = test::lz41_compress(content, 64);
+	test::put_le32(huge_blocks, test::lz41_layout(huge_blocks).block_size_position, 0x7E000000);
+	test::put_le32(huge_blocks, test::lz41_layout(huge_blocks).size_position, 0x7D000000);
+	std::string no_blocks = "LZ41";
+	no_blocks += std::string("\x04\x00\x00\x00", 4);                       // the only offset
+	no_blocks += std::string("\x01\x00\x00\x00\x1e\x00\x01\x00\x40\x00\x00\x00", 12); // 1 offset, 65566 bytes, 64
+	write_game("data\\tables\\huge.tbl.lz41", huge_blocks);
+	write_game("data\\tables\\empty.tbl.lz41", no_blocks);
+	ASSERT_EQ(init(), 0);
+	presenter->setDefaultAnswer(0);
+	for (const char* name : {"huge.tbl", "empty.tbl"}) {
+		SCOPED_TRACE(name);
+		presenter->boxes.clear();
+		EXPECT_EQ(cfopen(LOCATION, name, "rb", CF_TYPE_TABLES), nullptr);
+		EXPECT_TRUE(box_contains(std::string("Compressed file ") + name + " cannot be read: Invalid filesize"));
 	}
 }
 

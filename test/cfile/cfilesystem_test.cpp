@@ -304,6 +304,9 @@ TEST_F(CFileTest, HostilePackEntriesAreRefused)
 	cases.push_back({"negative offset",
 		PackBuilder().file("data\\tables\\good.tbl", "g").raw_entry("evil.tbl", -8, 4),
 		"(the first is 'data\\tables\\evil.tbl')"});
+	cases.push_back({"data inside the pack's header",
+		PackBuilder().file("data\\tables\\good.tbl", "g").raw_entry("evil.tbl", 0, 4),
+		"(the first is 'data\\tables\\evil.tbl')"});
 
 	for (auto& c : cases) {
 		SCOPED_TRACE(c.label);

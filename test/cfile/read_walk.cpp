@@ -197,36 +197,9 @@ std::string read_every_way(CFILE* file, const std::string& name, uint64_t seed, 
 // Compressed files whose trailer claims blocks larger than this are passed over: the reader
 // allocates a decoding buffer of the claimed block size (up to 2 GiB) when it opens the file, which
 // would end the fuzzer on its memory limit. (A fault of the reader, left to its owner.)
-constexpr uint32_t MAX_CLAIMED_BLOCK = 16u << 20;
-
-bool claims_huge_block(const cf_location& location)
-{
-	if (location.data != nullptr || location.size < 16) {
-		return false;
-	}
-	std::string native = location.full_name;
-	std::replace(native.begin(), native.end(), '\\', '/');
-	FILE* file = fopen(native.c_str(), "rb");
-	if (file == nullptr) {
-		return false;
-	}
-	unsigned char magic[4] = {0, 0, 0, 0};
-	unsigned char trailer[4] = {0, 0, 0, 0};
-	const long offset = static_cast<long>(location.offset);
-	bool read = fseek(file, offset, SEEK_SET) == 0 && fread(magic, 1, 4, file) == 4;
-	read = read && fseek(file, offset + static_cast<long>(location.size) - 4, SEEK_SET) == 0 &&
-		   fread(trailer, 1, 4, file) == 4;
-	fclose(file);
-	const uint32_t block_size = trailer[0] | (trailer[1] << 8) | (trailer[2] << 16) | (uint32_t(trailer[3]) << 24);
-	return read && memcmp(magic, "LZ41", 4) == 0 && block_size > MAX_CLAIMED_BLOCK;
-}
-
 // Opens the file by name and by location, reads both every way and compares them.
 std::string walk_file(const std::string& name, int path_type, uint32_t location_flags, uint64_t seed)
 {
-	if (claims_huge_block(cf_find_file_location(name.c_str(), path_type, location_flags))) {
-		return "";
-	}
 	WholeRead by_name;
 	WholeRead by_location;
 	std::string problem;

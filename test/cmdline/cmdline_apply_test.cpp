@@ -2,6 +2,7 @@
 #include "cmdline/cmdline_fixture.h"
 
 #include "globalincs/systemvars.h"
+#include "graphics/openxr.h"
 #include "graphics/shadows.h"
 #include "osapi/osapi.h"
 #include "util/scoped_value.h"
@@ -190,7 +191,7 @@ TEST_F(CmdlineApply, VirtualRealityForcesItsSettings)
 	test::ScopedLog log;
 	ASSERT_TRUE(apply({"-vr", "-fov", "1.25", "-fov_cockpit", "1.5", "-window_res", "640x480"}));
 	EXPECT_TRUE(Cmdline_vr);
-	EXPECT_TRUE(Cmdline_openxr_requested);
+	EXPECT_TRUE(Openxr_requested);
 	EXPECT_TRUE(Cmdline_capture_mouse);
 	EXPECT_EQ(Cmdline_window_res, std::make_pair(int16_t{1000}, int16_t{1000}));
 	EXPECT_FALSE(Cmdline_vsync);

@@ -3,6 +3,8 @@
 #include "EngineInitialization.h"
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline_fixture.h"
+#include "graphics/paths/PathRenderer.h"
+#include "graphics/software/font.h"
 #include "util/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@ class CmdlineStartup : public test::CmdlineTest {
 	// start twice goes here.
 	void TearDown() override
 	{
+		font::close();
+		graphics::paths::PathRenderer::shutdown();
 		bm_close();
 		CmdlineTest::TearDown();
 	}

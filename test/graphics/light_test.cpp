@@ -407,4 +407,26 @@ TEST_F(RendererLights, ProfileDefaults)
 	EXPECT_EQ(profile.point_light_radius.multiplier, 1.25f);
 }
 
+TEST(LightOrder, DirectionalFirstAndEachKindInTheOrderAdded)
+{
+	auto make = [](int type, int id) {
+		light l;
+		l.type = type;
+		l.id = id;
+		return l;
+	};
+	ZRK_vector<light> lights = {make(LT_CONE, 1), make(LT_POINT, 2), make(LT_DIRECTIONAL, 3), make(LT_TUBE, 4),
+		make(LT_POINT, 5), make(LT_DIRECTIONAL, 6), make(LT_CONE, 7)};
+	lights_sort_by_type(lights);
+	std::vector<int> ids;
+	for (const auto& l : lights) {
+		ids.push_back(l.id);
+	}
+	EXPECT_EQ(ids, (std::vector<int>{3, 6, 2, 5, 4, 1, 7}));
+
+	ZRK_vector<light> none;
+	lights_sort_by_type(none);
+	EXPECT_TRUE(none.empty());
+}
+
 } // namespace

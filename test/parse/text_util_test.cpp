@@ -1,6 +1,7 @@
 #include "parse/parselo.h"
 
 #include "graphics/software/FontManager.h"
+#include "graphics/software/HCFont.h"
 #include "mod_table/mod_table.h"
 #include "util/recording_presenter.h"
 #include "util/scoped_value.h"
@@ -164,18 +165,30 @@ TEST(TextEncoding, CoerceToUtf8)
 }
 
 // Every byte is ten pixels wide.
-class FixedWidthFont : public font::FSFont {
+class FixedWidthFont : public font::HCFont {
   public:
-	float getTextWidth(const char*, size_t length, float scale) const override
+	font::FontType getKind() const override { return font::CFNT_FONT; }
+	float getBaseHeight() const override { return 10.0f; }
+	void measureString(const char* text, int length, int, float* width, float* height, float scale) const override
 	{
-		return static_cast<float>(length) * 10.0f * scale;
+		const size_t bytes = length < 0 ? strlen(text) : strnlen(text, static_cast<size_t>(length));
+		if (width != nullptr) {
+			*width = static_cast<float>(bytes) * 10.0f * scale;
+		}
+		if (height != nullptr) {
+			*height = 10.0f * scale;
+		}
 	}
 };
 
 class TextWrap : public ::testing::Test {
   protected:
-	TextWrap() { font::FontManager::addFont(std::make_unique<FixedWidthFont>()); }
-	~TextWrap() override { font::FontManager::closeFonts(); }
+	TextWrap()
+	{
+		font::FontManager::addFont(std::make_unique<FixedWidthFont>());
+		font::FontManager::setCurrentFontIndex(0);
+	}
+	~TextWrap() override { font::FontManager::reset(); }
 
 	static std::vector<std::string> pieces(const char* text, int width)
 	{
@@ -226,7 +239,7 @@ TEST_F(TextWrap, SplitAtSpacesAndLineFeeds)
 
 TEST_F(TextWrap, SplitLinesStayInsideTheWorkBuffer)
 {
-	font::FontManager::closeFonts();
+	font::FontManager::reset();
 	// Without a font every measurement is 16 pixels: a wide line would outgrow the 512-byte work
 	// buffer. The line ends there instead.
 	const std::string text(1200, 'z');

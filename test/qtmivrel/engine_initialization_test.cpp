@@ -5,6 +5,8 @@
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline_fixture.h"
 #include "graphics/2d.h"
+#include "graphics/paths/PathRenderer.h"
+#include "graphics/software/font.h"
 #include "util/recording_renderer.h"
 #include "util/test_environment.h"
 
@@ -22,6 +24,8 @@ class EngineStartup : public test::CmdlineTest {
 	// start twice goes here.
 	void TearDown() override
 	{
+		font::close();
+		graphics::paths::PathRenderer::shutdown();
 		bm_close();
 		CmdlineTest::TearDown();
 	}
@@ -42,7 +46,7 @@ TEST_F(EngineStartup, StepsRunInTheGamesOrder)
 	test::ScopedLog log;
 	const std::vector<SubSystem> steps = start(test::make_temp_folder("startup-order"));
 	EXPECT_EQ(steps, (std::vector<SubSystem>{SubSystem::OS, SubSystem::Timer, SubSystem::CommandLine, SubSystem::CFile,
-						 SubSystem::ModTable, SubSystem::Locale, SubSystem::Graphics, SubSystem::Keyboard,
+						 SubSystem::ModTable, SubSystem::Locale, SubSystem::Graphics, SubSystem::Fonts, SubSystem::Keyboard,
 						 SubSystem::Mouse, SubSystem::Particles, SubSystem::Iff,
 						 SubSystem::Species, SubSystem::AlphaColors, SubSystem::Scripting,
 						 SubSystem::ScriptingInitHook}));
@@ -77,7 +81,21 @@ TEST_F(EngineStartup, StartsTheBitmapManager)
 	start(test::make_temp_folder("startup-bitmaps"));
 	EXPECT_TRUE(bm_inited);
 	EXPECT_EQ(bm_get_num_slots(), BM_BLOCK_SIZE);
-	EXPECT_EQ(bm_get_used_slots(), 0);
+	// The path renderer's text atlas and the atlases of the three default fonts.
+	EXPECT_EQ(bm_get_used_slots(), 4);
+}
+
+// The graphics step makes the path renderer; the fonts step reads the font table (the built-in one
+// without game data) and makes the first font current.
+TEST_F(EngineStartup, ReadsTheFontTable)
+{
+	test::ScopedLog log;
+	start(test::make_temp_folder("startup-fonts"));
+	EXPECT_NE(graphics::paths::PathRenderer::instance(), nullptr);
+	EXPECT_TRUE(font::FontManager::isInitialized());
+	EXPECT_EQ(font::FontManager::numberOfFonts(), 3);
+	EXPECT_EQ(font::FontManager::getCurrentFontIndex(), 0);
+	EXPECT_NE(log.contents().find("Initializing path renderer...\n"), std::string::npos);
 }
 
 } // namespace

@@ -412,8 +412,7 @@ TEST_F(ScriptingTable, MultiTypeAndVrFollowTheRunningProgram)
 	EXPECT_TRUE(holds("Multi type", "server"));
 	EXPECT_FALSE(holds("Multi type", "Client"));
 
-	test::ScopedValue<bool> active(vr_state.active, true);
-	test::ScopedValue<bool> running(vr_state.running, true);
+	test::ScopedValue<bool> running(Openxr_session_running, true);
 	EXPECT_TRUE(holds("VR device", "HMD"));
 	EXPECT_TRUE(holds("VR device", "enabled"));
 	EXPECT_FALSE(holds("VR device", "none"));

@@ -226,7 +226,7 @@ TEST_F(SpeciesTable, ThrusterNamesNoneMeanNoAnimation)
 	const species_info& quiet = species("Quiet");
 	EXPECT_EQ(quiet.thrust_anims.normal.filename[0], '\0');
 	EXPECT_EQ(quiet.thrust_anims.afterburn.filename[0], '\0');
-	EXPECT_EQ(quiet.thrust_anims.normal.first_frame, -1);
+	EXPECT_EQ(quiet.thrust_anims.normal.first_frame_handle, -1);
 	EXPECT_EQ(quiet.thrust_glows.normal.filename[0], '\0');
 	EXPECT_STREQ(quiet.thrust_glows.afterburn.filename, "glow");
 	EXPECT_STREQ(quiet.thrust_secondary_glows.normal.filename, "second");

@@ -11,3 +11,7 @@ extern bool lua_graphics_drawing;
 extern bool lua_graphics_engine_context;
 // The scripting context's current colour.
 extern color lua_graphics_color;
+// The scripting context's line width, and the resize mode chosen for scripted drawing (gr_arc
+// draws in it).
+extern float lua_graphics_line_width;
+extern int lua_graphics_resize_mode;

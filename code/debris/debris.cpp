@@ -1,0 +1,3 @@
+#include "debris/debris.h"
+
+ZRK_vector<debris> Debris;
