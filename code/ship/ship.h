@@ -34,6 +34,8 @@ enum class Subsystem_Flags {
 	Crewpoint = 5,
 	Has_bank = 7,
 	Triggered = 8,
+	// The turret reports how far its aim lags behind the target.
+	Turret_aim_error = 16,
 	// The ship tables gave the turret's field of view, base field of view, maximum elevation.
 	Fov_edited = 19,
 	Base_fov_edited = 20,
@@ -114,6 +116,8 @@ struct subsystem_info {
 	float turret_turning_rate = 0.0f;
 	int turret_base_rotation_snd = -1;
 	int turret_gun_rotation_snd = -1;
+	// Milliseconds after an aimed turn before the turret may fire.
+	int turret_rotation_delay_ms = 0;
 	engine_wash_info* engine_wash_pointer = nullptr;
 	int bank_value = 0;
 	std::shared_ptr<stepped_rotation> stepped_rotation_info;
@@ -174,6 +178,23 @@ struct ship_weapon {
 	int secondary_bank_weapons[MAX_SHIP_SECONDARY_BANKS] = {-1, -1, -1, -1};
 };
 
+// A live subsystem of a ship: its class record and the state the turret motion keeps.
+struct ship_subsys {
+	subsystem_info* system_info = nullptr;
+	float current_hits = 0.0f;
+	// Legacy timestamp until which the subsystem is disrupted (1 elapsed, 0 never).
+	int disruption_timestamp = 1;
+	// Milliseconds of turret turn a network update asks for; 0 for none.
+	int turret_pending_turn_ms = 0;
+	// How fast base and gun turn, as fractions of the turn rate (for the rotation sounds).
+	float base_rotation_rate_pct = 0.0f;
+	float gun_rotation_rate_pct = 0.0f;
+	// Radians between where the turret points and where it aims.
+	float turret_aim_error = 0.0f;
+	// Legacy timestamp of the end of the delay after the last aimed turn.
+	int turret_rotation_timestamp = 0;
+};
+
 struct ship {
 	// -1 while the slot is free.
 	int objnum = -1;
@@ -186,6 +207,7 @@ struct ship {
 	ship_iff_color_map ship_iff_info;
 	// When the running ship effect (the shader effect of "ship-effect") ends; -1 while none runs.
 	int ship_effect_end_timestamp = -1;
+	ZRK_vector<ship_subsys> subsys_list;
 };
 
 extern ship Ships[MAX_SHIPS];
