@@ -12,6 +12,7 @@
 #include "render/3d.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -734,8 +735,8 @@ struct mc_info {
 
 // The number of hits (0 none); the nearest hit is left in the record.
 int model_collide(mc_info* mc_info_obj);
-// Calls of model_collide so far.
-extern int Num_model_collide_calls;
+// Calls of model_collide so far (queries may run on several threads).
+extern std::atomic<int> Num_model_collide_calls;
 
 // ---------------------------------------------------------------------------------------------
 // Subsystems of submodels

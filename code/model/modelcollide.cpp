@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstring>
 
-int Num_model_collide_calls = 0;
+std::atomic<int> Num_model_collide_calls{0};
 
 namespace {
 
@@ -607,8 +607,8 @@ void test_submodel(int mn, int depth)
 
 int model_collide(mc_info* mc_info_obj)
 {
-	++Num_model_collide_calls;
-	tracing_record_value(tracing::NumFVI, static_cast<float>(Num_model_collide_calls));
+	const int calls = ++Num_model_collide_calls;
+	tracing_record_value(tracing::NumFVI, static_cast<float>(calls));
 
 	mc_info* mc = mc_info_obj;
 	mc->num_hits = 0;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -352,6 +353,42 @@ TEST_F(ModelCollide, NoCollisionSubmodelsAreSkippedWithTheirChildren)
 	mc_info right = query(id, brm::v3(6, 0, -20), brm::v3(6, 0, 20), MC_TEST_MODEL);
 	ASSERT_EQ(model_collide(&right), 1);
 	EXPECT_EQ(right.hit_submodel, 2);
+}
+
+TEST_F(ModelCollide, QueriesOnSeveralThreadsKeepTheirOwnState)
+{
+	const int id = load_id("box.brm",
+		hull_model(brm::box(brm::v3(-5, -5, -5), brm::v3(5, 5, 5), 0), brm::BspLayout::Tmap2Tree));
+	ASSERT_GE(id, 0);
+	// Each thread asks along its own axis and must always get its own face back.
+	auto worker = [id](int axis, int* wrong) {
+		vec3d p0 = vm_zero_vector;
+		vec3d p1 = vm_zero_vector;
+		p0.a1d[axis] = -20.0f;
+		p1.a1d[axis] = 20.0f;
+		for (int i = 0; i < 2000; ++i) {
+			mc_info mc;
+			mc.model_num = id;
+			mc.orient = &vm_identity_matrix;
+			mc.pos = &vm_zero_vector;
+			mc.p0 = &p0;
+			mc.p1 = &p1;
+			mc.flags = MC_TEST_MODEL;
+			if (model_collide(&mc) != 1 || std::fabs(mc.hit_point.a1d[axis] + 5.0f) > EPS ||
+				std::fabs(mc.hit_normal.a1d[axis] + 1.0f) > EPS) {
+				++*wrong;
+			}
+		}
+	};
+	const int before = Num_model_collide_calls;
+	int wrong[3] = {};
+	std::thread threads[3] = {std::thread(worker, 0, &wrong[0]), std::thread(worker, 1, &wrong[1]),
+		std::thread(worker, 2, &wrong[2])};
+	for (auto& t : threads) {
+		t.join();
+	}
+	EXPECT_EQ(wrong[0] + wrong[1] + wrong[2], 0);
+	EXPECT_EQ(Num_model_collide_calls - before, 6000);
 }
 
 // ---------------------------------------------------------------------------------------------
