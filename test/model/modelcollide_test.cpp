@@ -4,6 +4,8 @@
 
 #include "model_fixture.h"
 
+#include "util/sample_models.h"
+
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -139,6 +141,33 @@ TEST_F(ModelCollide, RaysAndSegmentsHitTheNearestFaceInEveryLayout)
 		}
 	}
 	EXPECT_FALSE(warned("collision data"));
+}
+
+TEST_F(ModelCollide, TheSampleModelsAreHitAcrossTheirMiddle)
+{
+	// Every sample model of data/ (without its textures, so its polygons count as invisible): a
+	// segment across it along x is stopped in its first half, and no collision data was refused.
+	for (const auto& file : test::sample_model_files()) {
+		write_game(file.first, file.second);
+	}
+	start();
+	for (const auto& file : test::sample_model_files()) {
+		const std::string path = file.first;
+		if (path.size() < 4 || path.compare(path.size() - 4, 4, ".brm") != 0) {
+			continue;
+		}
+		const std::string name = path.substr(path.rfind('/') + 1);
+		SCOPED_TRACE(name);
+		const int id = model_load(name.c_str());
+		ASSERT_GE(id, 0);
+		const float reach = model_get(id)->rad * 2.0f;
+		mc_info mc = query(id, brm::v3(-reach, 0, 0), brm::v3(reach, 0, 0), MC_TEST_MODEL | MC_INCLUDE_INVISIBLE);
+		EXPECT_GE(model_collide(&mc), 1);
+		EXPECT_LT(mc.hit_dist, 0.5f);
+		EXPECT_GE(mc.hit_submodel, 0);
+	}
+	EXPECT_FALSE(box_contains("collision data"));
+	EXPECT_FALSE(box_contains("Model contains"));
 }
 
 TEST_F(ModelCollide, OldFilesSplitNodesAreBoxedByTheirPoints)
