@@ -12,6 +12,8 @@
 #include "tracing/tracing.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
@@ -76,7 +78,8 @@ class tree_builder {
 	// Appends the polygon block as a leaf; false when it was refused.
 	bool add_leaf(int block);
 	void fit_old_split_boxes();
-	void warn(const char* format, int value) const;
+	// A warning naming the model file; the file name is an argument, never part of the format.
+	void warn(const char* format, ...) const HCO_PRINTF_FORMAT(2, 3);
 
 	const ubyte* m_data;
 	int m_size;
@@ -97,13 +100,14 @@ class tree_builder {
 	int m_first_block = 0;
 };
 
-void tree_builder::warn(const char* format, int value) const
+void tree_builder::warn(const char* format, ...) const
 {
-	ZRK_string text = "Model '";
-	text += m_filename;
-	text += "': ";
-	text += format;
-	dialogs_report_warning(LOCATION, text.c_str(), value);
+	char detail[512];
+	va_list args;
+	va_start(args, format);
+	vsnprintf(detail, sizeof(detail), format, args);
+	va_end(args);
+	dialogs_report_warning(LOCATION, "Model '%s': %s", m_filename, detail);
 }
 
 int tree_builder::block_size(int offset, int min_size) const
@@ -219,10 +223,7 @@ bool tree_builder::add_leaf(int block)
 	}
 	const int n_verts = get_int(m_data, block + count_at);
 	if (n_verts > TMAP_MAX_VERTS) {
-		ZRK_string text = "Model contains ";
-		text += kind;
-		text += " chunk with more than %d vertices!";
-		dialogs_report_warning(LOCATION, text.c_str(), TMAP_MAX_VERTS);
+		dialogs_report_warning(LOCATION, "Model contains %s chunk with more than %d vertices!", kind, TMAP_MAX_VERTS);
 		return false;
 	}
 	if (n_verts < 3) {

@@ -621,6 +621,16 @@ TEST_F(ModelCollide, HostileCollisionDataIsRefusedOrCutWithAWarning)
 	}
 }
 
+TEST_F(ModelCollide, AFileNameIsNeverReadAsAFormat)
+{
+	start();
+	const std::string bad = "\x05\0\0\0\x08\0\0\0";
+	bsp_collision_tree tree;
+	model_collide_parse_bsp(&tree, reinterpret_cast<const ubyte*>(bad.data()), static_cast<int>(bad.size()), 2301,
+		"evil%s%n%d.brm");
+	EXPECT_TRUE(box_contains("Model 'evil%s%n%d.brm': the collision data of a submodel does not start with its points"));
+}
+
 TEST_F(ModelCollide, AHostileModelStillLoadsAndAnswersQueries)
 {
 	// A self-referencing split in a whole model: the load goes on, the tree keeps what is sound,
