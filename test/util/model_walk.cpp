@@ -3,6 +3,7 @@
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "model/model.h"
+#include "ship/ship.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,6 +227,27 @@ std::string brm_walk(const uint8_t* data, size_t size, const std::string& game_f
 			model_instance_local_to_global_dir(&dir, &point, pm, pmi, i);
 		}
 		collide_walk(pm, instance);
+		// Submodel motion and the geometry queries over the same model.
+		polymodel_instance* moving = model_get_instance(instance);
+		for (int i = 0; i < pm->n_models; ++i) {
+			moving->submodel[static_cast<size_t>(i)].cur_angle = 7.0f * static_cast<float>(i);
+			submodel_angle_to_orientation(&pm->submodel[i], &moving->submodel[static_cast<size_t>(i)]);
+			moving->submodel[static_cast<size_t>(i)].blown_off = i % 2 == 1;
+			model_replicate_submodel_instance(pm, moving, nullptr, i, 0);
+		}
+		ship_info sip;
+		model_set_initial_pose(&sip, instance);
+		vec3d out;
+		bool inside = false;
+		model_box_face_distance(&out, &point, id, &inside, 1.0f);
+		model_find_closest_point(&out, id, 0, &vm_identity_matrix, &vm_zero_vector, &point);
+		vec3d other;
+		model_box_distance(&out, id, 0, &vm_identity_matrix, &vm_zero_vector, &other, id, 0, &vm_identity_matrix,
+			&point);
+		if (pm->detail[0] >= 0 && pm->detail[0] < pm->n_models &&
+			!model_get_bsp_collision_tree(pm->submodel[pm->detail[0]].collision_tree_index)->point_list.empty()) {
+			submodel_get_random_point(&out, id, -1, 5);
+		}
 		model_delete_instance(instance);
 	}
 	model_free_all();
