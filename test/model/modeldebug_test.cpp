@@ -14,6 +14,14 @@ namespace {
 constexpr int SLOT = 7;
 constexpr int MODEL_ID = SLOT + 3 * MAX_POLYGON_MODELS;
 
+// The model's lists, allocated where the compiler cannot see their constant sizes: with them, g++
+// 12 in Release mistakes the shared array's clean-up path for a use after free.
+template <typename T>
+__attribute__((noipa)) shared_array<T> make_list(size_t n)
+{
+	return shared_array<T>::make(n);
+}
+
 class ModelDebugDrawing : public test::DrawTest {
   protected:
 	ModelDebugDrawing()
@@ -30,27 +38,27 @@ class ModelDebugDrawing : public test::DrawTest {
 		m_pm->maxs = vm_make_vec(1, 1, 1);
 		bounding_box_corners(m_pm->bounding_box, &m_pm->mins, &m_pm->maxs);
 		m_pm->n_models = 1;
-		m_pm->submodel = shared_array<bsp_info>::make(1);
+		m_pm->submodel = make_list<bsp_info>(1);
 		bsp_info& sm = m_pm->submodel[0];
 		sm.min = m_pm->mins;
 		sm.max = m_pm->maxs;
 		bounding_box_corners(sm.bounding_box, &sm.min, &sm.max);
 
 		m_pm->n_paths = 2;
-		m_pm->paths = shared_array<model_path>::make(2);
+		m_pm->paths = make_list<model_path>(2);
 		const char* names[2] = {"$Bay01", "path2"};
 		for (int i = 0; i < 2; ++i) {
 			model_path& path = m_pm->paths[i];
 			strcpy(path.name, names[i]);
 			path.nverts = 3;
-			path.verts = shared_array<mp_vert>::make(3);
+			path.verts = make_list<mp_vert>(3);
 			for (int j = 0; j < 3; ++j) {
 				path.verts[j].pos = vm_make_vec(static_cast<float>(j), static_cast<float>(i), 0);
 				path.verts[j].radius = j == 1 ? 0.0f : 1.0f;
 			}
 		}
 		m_pm->n_docks = 1;
-		m_pm->docking_bays = shared_array<dock_bay>::make(1);
+		m_pm->docking_bays = make_list<dock_bay>(1);
 		m_pm->docking_bays[0].num_slots = 2;
 		m_pm->docking_bays[0].norm[0] = vm_make_vec(0, 0, 1);
 		m_pm->docking_bays[0].norm[1] = vm_make_vec(0, 1, 0);
@@ -58,12 +66,12 @@ class ModelDebugDrawing : public test::DrawTest {
 		// Two shield triangles: one facing the eye (normal -z), one facing away.
 		model_shield& shield = m_pm->shield;
 		shield.n_verts = 3;
-		shield.verts = shared_array<shield_vertex>::make(3);
+		shield.verts = make_list<shield_vertex>(3);
 		shield.verts[0].pos = vm_make_vec(0, 0, 0);
 		shield.verts[1].pos = vm_make_vec(1, 0, 0);
 		shield.verts[2].pos = vm_make_vec(0, 1, 0);
 		shield.n_tris = 2;
-		shield.tris = shared_array<shield_tri>::make(2);
+		shield.tris = make_list<shield_tri>(2);
 		shield.tris[0].verts[1] = 1;
 		shield.tris[0].verts[2] = 2;
 		shield.tris[0].norm = vm_make_vec(0, 0, -1);
