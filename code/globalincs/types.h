@@ -36,6 +36,8 @@ using ZRK_unordered_set = std::unordered_set<T, H, E>;
 
 // Names of ships, wings, categories and most table entries: 31 characters and the terminator.
 constexpr int NAME_LENGTH = 32;
+// Model and other data file names in records: 63 characters and the terminator.
+constexpr int FILESPEC_LENGTH = 64;
 
 // The caller's position, for the reporting functions and the bounded copies.
 #define LOCATION __FILE__, __LINE__

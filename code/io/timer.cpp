@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 bool Timer_inited = false;
+int64_t Mission_clock = 0;
 float Frametime = 0.0f;
 
 namespace {

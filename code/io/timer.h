@@ -39,6 +39,9 @@ constexpr int32_t TIMESTAMP_WRAP = 0x3FFFFFFF;
 
 extern bool Timer_inited;
 
+// Time since the mission started, in 16.16 fixed-point seconds; the mission clock advances it.
+extern int64_t Mission_clock;
+
 // The length of the last game frame, in seconds.
 extern float Frametime;
 

@@ -8,6 +8,43 @@
 #include <strings.h>
 #include <utility>
 
+subsystem_info::subsystem_info()
+{
+	reset();
+}
+
+void subsystem_info::reset()
+{
+	flags.reset();
+	name[0] = '\0';
+	subobj_name[0] = '\0';
+	alt_sub_name[0] = '\0';
+	alt_dmg_sub_name[0] = '\0';
+	subobj_num = 0;
+	model_num = 0;
+	type = 0;
+	pnt = vm_zero_vector;
+	radius = 0.0f;
+	crewspot[0] = '\0';
+	turret_norm = vm_zero_vector;
+	turret_fov = 0.0f;
+	turret_max_fov = 1.0f;
+	turret_y_fov = -1.0f;
+	turret_num_firing_points = 0;
+	for (vec3d& point : turret_firing_point) {
+		point = vm_zero_vector;
+	}
+	turret_gun_sobj = 0;
+	turret_turning_rate = 0.0f;
+	turret_base_rotation_snd = -1;
+	turret_gun_rotation_snd = -1;
+	engine_wash_pointer = nullptr;
+	bank_value = 0;
+	stepped_rotation_info.reset();
+	stepped_translation_info.reset();
+	path_num = 0;
+}
+
 ZRK_vector<ship_info> Ship_info;
 ZRK_vector<ship_type_info> Ship_types;
 ship Ships[MAX_SHIPS];

@@ -9,6 +9,8 @@
 #include "globalincs/types.h"
 #include "math/vecmat.h"
 
+#include <memory>
+
 #include <utility>
 
 namespace Ship {
@@ -22,16 +24,121 @@ enum class Info_Flags {
 // IFF colour overrides: (seen-from team, team) -> IFF colour index; a negative index means none.
 using ship_iff_color_map = ZRK_map<std::pair<int, int>, int>;
 
+// Subsystems of ship classes: the flags their model's submodels set and the tables' own.
+namespace Model {
+enum class Subsystem_Flags {
+	Rotates = 0,
+	Translates = 1,
+	Stepped_rotate = 2,
+	Stepped_translate = 3,
+	Crewpoint = 5,
+	Has_bank = 7,
+	Triggered = 8,
+	// The ship tables gave the turret's field of view, base field of view, maximum elevation.
+	Fov_edited = 19,
+	Base_fov_edited = 20,
+	Max_fov_edited = 21,
+	NUM_VALUES = 64
+};
+} // namespace Model
+
+// Subsystem types.
+constexpr int SUBSYSTEM_NONE = 0;
+constexpr int SUBSYSTEM_ENGINE = 1;
+constexpr int SUBSYSTEM_TURRET = 2;
+constexpr int SUBSYSTEM_RADAR = 3;
+constexpr int SUBSYSTEM_NAVIGATION = 4;
+constexpr int SUBSYSTEM_COMMUNICATION = 5;
+constexpr int SUBSYSTEM_WEAPONS = 6;
+constexpr int SUBSYSTEM_SENSORS = 7;
+constexpr int SUBSYSTEM_SOLAR = 8;
+constexpr int SUBSYSTEM_GAS_COLLECT = 9;
+constexpr int SUBSYSTEM_ACTIVATION = 10;
+constexpr int SUBSYSTEM_UNKNOWN = 11;
+constexpr int SUBSYSTEM_MAX = 12;
+
+constexpr int MAX_TFP = 10;
+
+// A submodel that turns in steps: the steps per turn and the speeds that make each step take its
+// transit time.
+struct stepped_rotation {
+	int num_steps = 0;
+	float fraction = 0.0f;
+	// Seconds.
+	float t_transit = 0.0f;
+	float t_pause = 0.0f;
+	float max_turn_rate = 0.0f;
+	float max_turn_accel = 0.0f;
+	int backwards = 0;
+};
+
+struct stepped_translation {
+	int reverse_after_step = 0;
+	float step_distance = 0.0f;
+	float fraction = 0.0f;
+	float t_transit = 0.0f;
+	float t_pause = 0.0f;
+	float max_velocity = 0.0f;
+	float acceleration = 0.0f;
+	int backwards = 0;
+};
+
+struct engine_wash_info;
+
+// A subsystem of a ship class: what the ship tables give and what the class's model adds.
+struct subsystem_info {
+	subsystem_info();
+	// The defaults of a record before the tables and the model fill it.
+	void reset();
+
+	flagset<Model::Subsystem_Flags> flags;
+	char name[NAME_LENGTH] = "";
+	// The submodel as the model writes its name.
+	char subobj_name[NAME_LENGTH] = "";
+	char alt_sub_name[NAME_LENGTH] = "";
+	char alt_dmg_sub_name[NAME_LENGTH] = "";
+	int subobj_num = 0;
+	int model_num = 0;
+	int type = 0;
+	vec3d pnt = vm_zero_vector;
+	float radius = 0.0f;
+	char crewspot[NAME_LENGTH] = "";
+	vec3d turret_norm = vm_zero_vector;
+	// Cosines of half angles, and of the angle from straight up.
+	float turret_fov = 0.0f;
+	float turret_max_fov = 1.0f;
+	float turret_y_fov = -1.0f;
+	int turret_num_firing_points = 0;
+	vec3d turret_firing_point[MAX_TFP] = {};
+	int turret_gun_sobj = 0;
+	float turret_turning_rate = 0.0f;
+	int turret_base_rotation_snd = -1;
+	int turret_gun_rotation_snd = -1;
+	engine_wash_info* engine_wash_pointer = nullptr;
+	int bank_value = 0;
+	std::shared_ptr<stepped_rotation> stepped_rotation_info;
+	std::shared_ptr<stepped_translation> stepped_translation_info;
+	// A path index, -1 before linking, -2 when no path leads to the subsystem.
+	int path_num = 0;
+};
+
 struct ship_info {
 	char name[NAME_LENGTH] = "";
 	// Index into Ship_types; -1 when the class has no type.
 	int class_type = -1;
 	flagset<Ship::Info_Flags> flags;
 	ship_iff_color_map ship_iff_info;
+	// Model files of the class and of its tech-room display.
+	char pof_file[FILESPEC_LENGTH] = "";
+	char pof_file_tech[FILESPEC_LENGTH] = "";
 	// The class's model once loaded; -1 none.
 	int model_num = -1;
 	// The model drawn around the viewer in first-person view; -1 for none.
 	int cockpit_model_num = -1;
+	// The model of the HUD's target view; -1 for none.
+	int model_num_hud = -1;
+	int n_subsystems = 0;
+	ZRK_vector<subsystem_info> subsystems;
 };
 
 extern ZRK_vector<ship_info> Ship_info;

@@ -43,8 +43,9 @@ struct weapon_info {
 	// children).
 	int maximum_children_spawned = 0;
 	int render_type = WEAPON_RENDER_NONE;
-	// The model id of a model class once loaded; -1 none.
+	// The model id of a model class once loaded, and of its external model; -1 none.
 	int model_num = -1;
+	int external_model_num = -1;
 	// Metres, before the curves; multiplied by the frame time when laser_length_by_frametime.
 	float laser_length = 10.0f;
 	bool laser_length_by_frametime = false;

@@ -19,6 +19,7 @@
 #include "localization/fhash.h"
 #include "localization/localize.h"
 #include "math/curve.h"
+#include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
@@ -146,6 +147,8 @@ void shutdownEngine()
 	Hooks_enabled = false;
 	mouse_close();
 	key_close();
+	// Models hold bitmaps and renderer buffers: they go before the bitmap manager.
+	model_free_all();
 	// What graphics shutdown will do: the fonts, then the path renderer.
 	font::close();
 	graphics::paths::PathRenderer::shutdown();

@@ -22,23 +22,23 @@ uint64_t fake_counter()
 
 } // namespace
 
-ActionFixture::ActionFixture() : m_submodels(3)
+ActionFixture::ActionFixture()
 {
 	Fake_counter = 1'000'000;
 	timer_set_counter_source(fake_counter, 1'000'000);
 	timer_init();
 	advance_ms(1000);
 
-	strcpy(m_submodels[0].name, "Body");
-	strcpy(m_submodels[1].name, "Turret");
-	m_submodels[1].parent = 0;
-	m_submodels[1].offset = vm_make_vec(10.0f, 0.0f, 0.0f);
-	strcpy(m_submodels[2].name, "Barrel");
-	m_submodels[2].parent = 1;
+	m_model.submodel = shared_array<bsp_info>::make(3);
+	strcpy(m_model.submodel[0].name, "Body");
+	strcpy(m_model.submodel[1].name, "Turret");
+	m_model.submodel[1].parent = 0;
+	m_model.submodel[1].offset = vm_make_vec(10.0f, 0.0f, 0.0f);
+	strcpy(m_model.submodel[2].name, "Barrel");
+	m_model.submodel[2].parent = 1;
 	m_model.id = MODEL_ID;
 	strcpy(m_model.filename, "fighter.brm");
 	m_model.n_models = 3;
-	m_model.submodel = m_submodels.data();
 	Polygon_models[MODEL_ID % MAX_POLYGON_MODELS] = &m_model;
 
 	object& host = Objects[HOST];

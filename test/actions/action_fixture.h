@@ -38,7 +38,6 @@ class ActionFixture : public ParseTest {
 
 	// Submodels: 0 "Body" (the root), 1 "Turret" 10 units along the model's x axis, 2 "Barrel" on
 	// the turret.
-	std::vector<bsp_info> m_submodels;
 	polymodel m_model;
 	int m_instance = -1;
 };

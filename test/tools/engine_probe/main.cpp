@@ -1,4 +1,4 @@
-// engine_probe [engine options] [--game DIR] [--dump NAME]...
+// engine_probe [engine options] [--game DIR] [--dump NAME]... [--load-model NAME]...
 // Runs the engine's start-up as the editor does, without its window and without any box waiting
 // for a person, then prints the requested dumps as one JSON object on standard output. Exit status
 // 0 on success, 1 on a reported error (its text is on standard error).
@@ -29,6 +29,17 @@ std::map<std::string, DumpFunction>& dumps()
 	return registry;
 }
 
+struct Command {
+	std::string key;
+	CommandFunction function;
+};
+
+std::map<std::string, Command>& commands()
+{
+	static std::map<std::string, Command> registry;
+	return registry;
+}
+
 // A fatal report in a non-interactive run aborts after writing its text to standard error.
 [[noreturn]] void exit_on_abort(int)
 {
@@ -41,6 +52,10 @@ int usage()
 	for (const auto& entry : dumps()) {
 		fprintf(stderr, " %s", entry.first.c_str());
 	}
+	fprintf(stderr, "\ncommands:");
+	for (const auto& entry : commands()) {
+		fprintf(stderr, " %s ARG", entry.first.c_str());
+	}
 	fprintf(stderr, "\n");
 	return 1;
 }
@@ -52,6 +67,11 @@ ProbeDump::ProbeDump(const char* name, DumpFunction function)
 	dumps()[name] = std::move(function);
 }
 
+ProbeCommand::ProbeCommand(const char* option, const char* key, CommandFunction function)
+{
+	commands()[option] = {key, std::move(function)};
+}
+
 } // namespace probe
 
 int main(int argc, char* argv[])
@@ -59,10 +79,14 @@ int main(int argc, char* argv[])
 	using namespace probe;
 
 	std::vector<std::string> wanted;
+	std::vector<std::pair<std::string, std::string>> commanded;
 	std::vector<char*> engine_args{argv[0]};
 	for (int i = 1; i < argc; ++i) {
 		if (strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
 			wanted.emplace_back(argv[++i]);
+		} else if (commands().count(argv[i]) != 0 && i + 1 < argc) {
+			commanded.emplace_back(argv[i], argv[i + 1]);
+			++i;
 		} else if (strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
 			if (chdir(argv[++i]) != 0) {
 				fprintf(stderr, "Cannot enter the game folder %s\n", argv[i]);
@@ -108,6 +132,21 @@ int main(int argc, char* argv[])
 	for (const auto& name : wanted) {
 		json_object_set_new(result, name.c_str(), dumps()[name]());
 	}
+	bool failed = false;
+	for (const auto& request : commanded) {
+		const Command& command = commands()[request.first];
+		json_t* value = command.function(request.second);
+		if (value == nullptr) {
+			failed = true;
+			continue;
+		}
+		json_t* group = json_object_get(result, command.key.c_str());
+		if (group == nullptr) {
+			group = json_object();
+			json_object_set_new(result, command.key.c_str(), group);
+		}
+		json_object_set_new(group, request.second.c_str(), value);
+	}
 	char* text = json_dumps(result, JSON_INDENT(2) | JSON_PRESERVE_ORDER);
 	printf("%s\n", text);
 	free(text);
@@ -115,5 +154,5 @@ int main(int argc, char* argv[])
 
 	hco::mivrel::shutdownEngine();
 	callstack_shutdown();
-	return 0;
+	return failed ? 1 : 0;
 }

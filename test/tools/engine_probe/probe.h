@@ -18,4 +18,15 @@ class ProbeDump {
 	ProbeDump(const char* name, DumpFunction function);
 };
 
+// A command with one argument ("--load-model NAME"): its JSON value for the argument (a new
+// reference), or null after writing the reason to standard error, which makes the probe fail.
+using CommandFunction = std::function<json_t*(const std::string& argument)>;
+
+// Registers a command at static initialisation; its results are printed under the key, as an
+// object keyed by argument: `ProbeCommand command("--load-model", "load_model", load_model);`
+class ProbeCommand {
+  public:
+	ProbeCommand(const char* option, const char* key, CommandFunction function);
+};
+
 } // namespace probe
