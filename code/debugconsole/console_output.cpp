@@ -104,8 +104,10 @@ void put_visible(char c)
 	if (Last_white == 0) {
 		// A line without a blank cannot give a word to the next line: moving all of it down would
 		// leave an empty line behind at every further character. It breaks before the character
-		// that did not fit.
-		new_line(true);
+		// that did not fit; a character too wide for an empty line stays on it.
+		if (!current_line().empty()) {
+			new_line(true);
+		}
 		current_line() += c;
 		return;
 	}
@@ -165,7 +167,7 @@ bool dc_add_typed_text(const SDL_Event& event)
 	return true;
 }
 
-void dc_draw_string(int x, int y, const char* text)
+void dc_draw_text(int x, int y, const char* text)
 {
 	(void)x;
 	(void)y;
@@ -187,7 +189,7 @@ void dc_draw_lines()
 		if (index < 0 || index >= count) {
 			continue;
 		}
-		dc_draw_string(gr_screen.offset_x, (i + 1) * Dc_font_height + gr_screen.offset_y,
+		dc_draw_text(gr_screen.offset_x, (i + 1) * Dc_font_height + gr_screen.offset_y,
 			Dc_output_lines[static_cast<size_t>(index)].c_str());
 	}
 }
@@ -202,7 +204,7 @@ void dc_draw_console()
 		gr_set_color_record(&Dc_title_color);
 	}
 	const int title_width = measure_width(Dc_title);
-	dc_draw_string((gr_screen.max_w - title_width) / 2, 3, Dc_title.c_str());
+	dc_draw_text((gr_screen.max_w - title_width) / 2, 3, Dc_title.c_str());
 	if (Dc_text_color.magic == COLOR_MAGIC) {
 		gr_set_color_record(&Dc_text_color);
 	}

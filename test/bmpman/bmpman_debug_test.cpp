@@ -20,7 +20,7 @@ class BitmapCommands : public BitmapTest {
 	// tabs to the next multiple of four columns).
 	std::string run(const char* name, const char* arguments = "")
 	{
-		Dc_output_lines.clear();
+		dc_output_reset();
 		dc_command* command = dc_find_command(name);
 		EXPECT_NE(command, nullptr) << name;
 		if (command == nullptr) {
@@ -58,7 +58,7 @@ TEST_F(BitmapCommands, TheFourCommandsAreRegisteredWithTheirHelp)
 										 "    ?        Displays status of Bitmap manager.\n");
 	EXPECT_EQ(run("bm_used", "help"), "Displays used bmpman slots usage with a breakdown per filetype\n\n");
 	EXPECT_EQ(run("bmpslots", "help"), "Usage: bmpslots\n    Writes bitmap slot info to hc2_open.log\n");
-	EXPECT_EQ(run("bm_frag", "help").substr(0, 70),
+	EXPECT_EQ(run("bm_frag", "help").substr(0, 73),
 		"Displays a graphic showing the BmpMan fragmentation. Color key:\n    Gray ");
 }
 
