@@ -242,8 +242,10 @@ bool dc_wait_more()
 {
 	dc_print("More to follow. Press any key to continue. ESC halts output...");
 	for (;;) {
-		// Without the keyboard no key can ever come: the output goes on rather than wait forever.
+		// Without the keyboard no key can ever come: the output goes on, as after a key, rather
+		// than wait forever.
 		if (!key_inited()) {
+			dc_print("\n");
 			return false;
 		}
 		os_event_pump();

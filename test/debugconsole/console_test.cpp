@@ -473,6 +473,16 @@ TEST_F(HelpListing, PagingKeysScrollWhileWaiting)
 	EXPECT_EQ(Dc_output_lines.back(), "");
 }
 
+TEST_F(HelpListing, WithoutAKeyboardTheListingDoesNotWait)
+{
+	// No key can ever arrive, so every prompt lets the listing go on instead of waiting forever.
+	key_close();
+	run_command("help", "");
+	const dc_command* last = Dc_command_table[Dc_command_count - 1];
+	EXPECT_EQ(Dc_output_lines[Dc_output_lines.size() - 2], std::string(" ") + last->name + " - " + last->help);
+	EXPECT_GT(std::count(Dc_output_lines.begin(), Dc_output_lines.end(), PROMPT), 0);
+}
+
 TEST(DebugConsoleOutputPaging, PageUpStopsAtOneAndPageDownAtTheBufferSize)
 {
 	test::FakeClock clock;
