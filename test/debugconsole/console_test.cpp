@@ -68,6 +68,26 @@ TEST(DebugConsoleCommands, ANameTakenInAnyCaseIsRefused)
 		std::string::npos);
 }
 
+TEST(DebugConsoleCommands, AFullTableRefusesMore)
+{
+	test::ScopedPresenter presenter;
+	presenter->queueAnswer(0);
+	const int count = Dc_command_count;
+	// The table looks full; the command is refused before the table is walked.
+	Dc_command_count = DC_MAX_COMMANDS;
+	{
+		const dc_command extra("zz_test_extra", "one too many", nothing);
+	}
+	const int after = Dc_command_count;
+	Dc_command_count = count;
+	EXPECT_EQ(after, DC_MAX_COMMANDS);
+	EXPECT_EQ(dc_find_command("zz_test_extra"), nullptr);
+	ASSERT_EQ(presenter->boxes.size(), 1u);
+	EXPECT_NE(presenter->boxes[0].message.find(
+				  "Too many debug console commands! Please inform a coder to increase DC_MAX_COMMANDS."),
+		std::string::npos);
+}
+
 TEST(DebugConsoleReaders, UnsignedBytes)
 {
 	const struct {
