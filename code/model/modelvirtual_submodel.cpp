@@ -84,6 +84,20 @@ void VirtualBRMOperationAddSubmodel::apply(polymodel* pm, model_read_results& re
 		return;
 	}
 
+	// A submodel that the source itself took from another model draws its polygons' texture numbers
+	// through the source's renumbering: the texture map it shows is the renumbered one. Sources read
+	// from files have no renumbering.
+	auto source_texture = [&holder](int s, int j) {
+		const auto submodel = holder->results.texture_replacements.find(s);
+		if (submodel != holder->results.texture_replacements.end()) {
+			const auto it = submodel->second.find(j);
+			if (it != submodel->second.end()) {
+				return it->second;
+			}
+		}
+		return j;
+	};
+
 	// The copied submodels' textures go into the free slots after the model's own, in order of use.
 	int n_textures = pm->n_textures;
 	ZRK_map<int, int> texture_map;
@@ -91,8 +105,9 @@ void VirtualBRMOperationAddSubmodel::apply(polymodel* pm, model_read_results& re
 	for (const int s : copy_list) {
 		textures_used.push_back(model_get_submodel_textures(src, s));
 		for (const int j : textures_used.back()) {
-			if (j >= 0 && texture_map.count(j) == 0) {
-				texture_map[j] = n_textures++;
+			const int t = source_texture(s, j);
+			if (t >= 0 && t < MAX_MODEL_TEXTURES && texture_map.count(t) == 0) {
+				texture_map[t] = n_textures++;
 			}
 		}
 	}
@@ -164,8 +179,9 @@ void VirtualBRMOperationAddSubmodel::apply(polymodel* pm, model_read_results& re
 
 		ZRK_map<int, int>& replacements = results.texture_replacements[first_new + k];
 		for (const int j : textures_used[static_cast<size_t>(k)]) {
-			if (j >= 0) {
-				replacements[j] = texture_map.at(j);
+			const auto it = texture_map.find(source_texture(s, j));
+			if (j >= 0 && it != texture_map.end()) {
+				replacements[j] = it->second;
 			}
 		}
 		holder->taken_submodels.insert(s);

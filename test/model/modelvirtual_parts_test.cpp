@@ -4,6 +4,8 @@
 
 #include "modelvirtual_fixture.h"
 
+#include "bmpman/bmpman.h"
+
 #include <string>
 #include <vector>
 
@@ -369,6 +371,27 @@ TEST_F(VirtualParts, AVirtualSourceIsBuiltBeforeItsPartsAreTaken)
 	ASSERT_GE(id, 0);
 	EXPECT_EQ(model_find_submodel_index(id, "kitpod"), 3);
 	EXPECT_GT(model_get(id)->submodel[3].buffer.index_ranges.size(), 0u);
+}
+
+TEST_F(VirtualParts, ASubmodelTakenFromABuiltSourceKeepsTheTextureItShowsThere)
+{
+	write_model("base.brm", base_model());
+	write_model("donor.brm", donor_model());
+	// In kit.brm "pod-right" draws the donor's texture 2 ("pod-b") from kit's slot 1.
+	write_table(table(entry("kit.brm", "base.brm", add_submodel("pod-right")) +
+					  entry("built.brm", "base.brm",
+						  "$Add Subobject:\n+BRM to Add: kit.brm\n+Source Subobject: pod-right\n"
+						  "+Destination Subobject: left\n")));
+	read_tables();
+	const auto built = build("built.brm");
+	ASSERT_EQ(built->pm->n_models, 4);
+	ASSERT_EQ(built->pm->n_textures, 2);
+	EXPECT_EQ(built->results.texture_replacements.at(3), (ZRK_map<int, int>{{2, 1}}));
+	char name[MAX_FILENAME_LEN] = "";
+	const int bitmap = built->pm->maps[1].textures[TM_BASE].GetTexture();
+	ASSERT_GE(bitmap, 0);
+	bm_get_filename(bitmap, name);
+	EXPECT_STREQ(name, "pod-b.tga");
 }
 
 } // namespace
