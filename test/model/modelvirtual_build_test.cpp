@@ -32,6 +32,21 @@ TEST_F(VirtualBuild, DeclarationsOfOneNameAreAppliedFirstOnTopOfTheRestOnTopOfTh
 	EXPECT_STREQ(built->pm->filename, "ship.brm") << "the model carries the name it was asked for";
 }
 
+TEST_F(VirtualBuild, ADeclarationTakesPartsOfTheFileOfItsOwnName)
+{
+	write_model("ship.brm", base_model());
+	write_table(table(entry("ship.brm", "ship.brm",
+		"$Add Subobject:\n+BRM to Add: SHIP.brm\n+Source Subobject: left\n"
+		"$Rename Subobjects:\n+Replace: left\n+With: left2\n+Destination Subobject: right\n")));
+	read_tables();
+	const int id = model_load("ship.brm");
+	ASSERT_GE(id, 0);
+	const polymodel* pm = model_get(id);
+	ASSERT_EQ(pm->n_models, 4) << "the declaration is used up on its chain: the source is the file";
+	EXPECT_STREQ(pm->submodel[3].name, "left2");
+	EXPECT_EQ(pm->submodel[3].parent, 2);
+}
+
 TEST_F(VirtualBuild, NamesThatAreEachOthersBaseEndAtTheMissingFile)
 {
 	write_table(table(entry("a.brm", "b.brm", "$Set Header Data:\n") + entry("b.brm", "a.brm", "$Set Header Data:\n")));
