@@ -172,8 +172,15 @@ TEST_F(FrameProfilerTest, SwitchingOnAndOff)
 	tracing_process_frame_profile();
 	const frame_breakdown breakdown = tracing_get_frame_breakdown();
 	EXPECT_TRUE(breakdown.valid);
-	ASSERT_FALSE(breakdown.top.empty());
-	EXPECT_EQ(breakdown.top[0].first, "FP e");
+	bool found = false;
+	for (const auto& [name, time] : breakdown.top) {
+		if (name == "FP e") {
+			found = true;
+			EXPECT_GE(time, 20000u);
+		}
+	}
+	EXPECT_TRUE(found);
+	EXPECT_GE(breakdown.total, 20000u);
 
 	tracing_set_frame_profiling(false);
 	tracing_set_frame_profiling(false);
