@@ -8,7 +8,6 @@
 #include "render/3d.h"
 #include "render/3ddraw.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -172,70 +171,27 @@ void model_draw_dock_points(int model_num)
 
 namespace {
 
-// The next word of the command line, Cp moved past it; empty when none is left.
-ZRK_string next_word()
+bool status_asked()
 {
-	dc_skip_white();
-	const char* start = Cp;
-	while (*Cp != '\0' && *Cp != ' ' && *Cp != '\t' && *Cp != '\n' && *Cp != '\r') {
-		++Cp;
-	}
-	return ZRK_string(start, static_cast<size_t>(Cp - start));
-}
-
-bool is_status_word(const ZRK_string& word)
-{
-	return word == "status" || word == "--status" || word == "?" || word == "--?";
-}
-
-bool is_help_word(const ZRK_string& word)
-{
-	return word == "help" || word == "--help";
-}
-
-// A boolean argument: "true"/"false", "yes"/"no", "on"/"off" or a number (non-zero is true).
-bool read_bool(const ZRK_string& word, bool* value)
-{
-	static const char* const yes[] = {"true", "yes", "on"};
-	static const char* const no[] = {"false", "no", "off"};
-	for (const char* w : yes) {
-		if (strcasecmp(word.c_str(), w) == 0) {
-			*value = true;
-			return true;
-		}
-	}
-	for (const char* w : no) {
-		if (strcasecmp(word.c_str(), w) == 0) {
-			*value = false;
-			return true;
-		}
-	}
-	char* end = nullptr;
-	const long number = strtol(word.c_str(), &end, 10);
-	if (end == word.c_str() || *end != '\0') {
-		return false;
-	}
-	*value = number != 0;
-	return true;
+	return dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?");
 }
 
 void bool_command(const char* command, const char* variable, bool* value)
 {
-	const ZRK_string word = next_word();
-	if (is_help_word(word)) {
+	if (dc_optional_string_either("help", "--help")) {
 		dc_print("Usage: %s [bool]\nSets %s to true or false.  If nothing passed, then toggles it.\n", command,
 			variable);
 		return;
 	}
-	if (is_status_word(word)) {
+	if (status_asked()) {
 		dc_print("%s = %s\n", variable, *value ? "TRUE" : "FALSE");
 		return;
 	}
-	if (word.empty()) {
-		*value = !*value;
-	} else if (!read_bool(word, value)) {
-		throw errParse(word.c_str(), dc_value_kind::Boolean);
+	bool given = false;
+	if (!dc_maybe_read_bool(&given)) {
+		given = !*value;
 	}
+	*value = given;
 	dc_print("%s set to %s\n", variable, *value ? "TRUE" : "FALSE");
 }
 
@@ -256,29 +212,22 @@ void model_texturing_command()
 
 void model_darkening_command()
 {
-	const ZRK_string word = next_word();
-	if (is_help_word(word)) {
+	if (dc_optional_string_either("help", "--help")) {
 		dc_print("Usage: model_darkening <float>\n");
 		dc_print("Sets the distance at which to start blacking out models (namely asteroids).\n");
 		return;
 	}
-	if (is_status_word(word)) {
+	if (status_asked()) {
 		dc_print("model_darkening = %.1f\n", static_cast<double>(Model_darkening));
 		return;
 	}
-	char* end = nullptr;
-	const float value = strtof(word.c_str(), &end);
-	if (word.empty() || *end != '\0') {
-		throw errParse(word.c_str(), dc_value_kind::Float);
-	}
-	Model_darkening = value;
+	dc_read_float(&Model_darkening);
 	dc_print("model_darkening set to %.1f\n", static_cast<double>(Model_darkening));
 }
 
 void tiling_command()
 {
-	const ZRK_string word = next_word();
-	if (is_status_word(word)) {
+	if (status_asked()) {
 		dc_print("Tiled textures are %s", Model_tiling ? "ON" : "OFF");
 		return;
 	}

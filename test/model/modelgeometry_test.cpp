@@ -253,7 +253,7 @@ class ModelConsole : public ModelTest {
   protected:
 	std::string run(const char* name, const char* arguments = "")
 	{
-		Dc_output_lines.clear();
+		dc_output_reset();
 		dc_command* command = dc_find_command(name);
 		EXPECT_NE(command, nullptr) << name;
 		if (command == nullptr) {
@@ -298,9 +298,9 @@ TEST_F(ModelConsole, SwitchesAreShownSetAndToggled)
 	} cases[] = {
 		{"Arcs", "status", "Interp_lightning = TRUE"},
 		{"Arcs", "", "Interp_lightning set to FALSE"},
-		{"Arcs", "true", "Interp_lightning set to TRUE"},
+		{"Arcs", "yes", "Interp_lightning set to TRUE"},
 		{"Arcs", "help", "Usage: Arcs [bool]\nSets Interp_lightning to true or false.  If nothing passed, then toggles it."},
-		{"model_polys", "off", "Model_polys set to FALSE"},
+		{"model_polys", "false", "Model_polys set to FALSE"},
 		{"model_polys", "?", "Model_polys = FALSE"},
 		{"model_texturing", "0", "Model_texturing set to FALSE"},
 		{"model_texturing", "maybe", "<parse error>"},
