@@ -6,6 +6,8 @@
 
 #include "util/sample_models.h"
 
+#include "render/3d.h"
+
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -369,6 +371,44 @@ TEST_F(ModelCollide, ChildrenFollowTheirInstanceAndCanBeExcluded)
 	ASSERT_EQ(model_collide(&only), 1);
 	EXPECT_EQ(only.hit_submodel, 1);
 	expect_vec(only.hit_point_world, brm::v3(0, 0, -1));
+}
+
+TEST_F(ModelCollide, LowerDetailsAndDetailBoxesChooseWhatIsTested)
+{
+	polymodel* pm = load("small.brm", small_model());
+	ASSERT_NE(pm, nullptr);
+	// "right" (a 2-unit cube) stands in as the hull's lower detail.
+	pm->submodel[0].num_details = 1;
+	pm->submodel[0].details[0] = 2;
+	struct Case {
+		const char* name;
+		int lod;
+		float z;
+	} cases[] = {{"full detail", 0, -5.0f}, {"level 1", 1, -1.0f}, {"a level past the last one", 3, -1.0f}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		mc_info mc = query(pm->id, brm::v3(0, 0, -20), brm::v3(0, 0, 20), MC_TEST_MODEL);
+		mc.lod = c.lod;
+		ASSERT_EQ(model_collide(&mc), 1);
+		EXPECT_EQ(mc.hit_submodel, 0);
+		EXPECT_NEAR(mc.hit_point.z, c.z, EPS);
+	}
+	pm->submodel[0].num_details = 0;
+
+	// Drawn only from within 20 units of its centre: from farther away a rendered-only query passes
+	// through the hull's polygons, but still finds its children.
+	pm->submodel[0].use_render_sphere = 1;
+	pm->submodel[0].render_sphere_radius = 20.0f;
+	const vec3d saved_eye = Eye_position;
+	for (float eye_distance : {10.0f, 1000.0f}) {
+		SCOPED_TRACE(eye_distance);
+		Eye_position = brm::v3(0, 0, -eye_distance);
+		mc_info hull = query(pm->id, brm::v3(0, 0, -20), brm::v3(0, 0, 20), MC_TEST_MODEL | MC_RENDERED_ONLY);
+		EXPECT_EQ(model_collide(&hull), eye_distance < 20.0f ? 1 : 0);
+		mc_info child = query(pm->id, brm::v3(-6, 0, -20), brm::v3(-6, 0, 20), MC_TEST_MODEL | MC_RENDERED_ONLY);
+		EXPECT_EQ(model_collide(&child), 1);
+	}
+	Eye_position = saved_eye;
 }
 
 TEST_F(ModelCollide, NoCollisionSubmodelsAreSkippedWithTheirChildren)
