@@ -83,6 +83,8 @@ struct object {
 	float radius = 0.0f;
 	// Metres per second along the object's forward axis (the physics record's, once it exists).
 	float forward_speed = 0.0f;
+	// Coasting with the engines off (the physics record's glide switch, once it exists).
+	bool gliding = false;
 	// Shield strength of each of the four quadrants; their sum is the shield's total.
 	float shield_quadrant[4] = {};
 };

@@ -28,7 +28,6 @@ enum class Ship_Flags {
 	Secondary_dual_fire = 20, // the current secondary bank fires from two points at once
 	Primitive_sensors = 33,   // "primitive-sensors": no targeting
 	No_subspace_drive = 37,   // "no-subspace-drive"
-	Gliding = 44,             // coasting with the engines off
 	No_ets = 53,              // "no-ets": no energy transfer
 	NUM_VALUES = 64
 };

@@ -300,7 +300,6 @@ TEST_F(ControlActionTest, EndMissionRefusesWithTheFirstFailureOrStartsTheWarp)
 			"Engine failure.  Cannot engage subspace drive."},
 		{"navigation", [](ship& s) { s.subsys_info[SUBSYSTEM_NAVIGATION] = {50.0f, 0.0f}; },
 			"Navigation failure.  Cannot engage subspace drive."},
-		{"gliding", [](ship& s) { s.flags.set(Ship::Ship_Flags::Gliding); }, "Cannot engage subspace drive while gliding."},
 		{"damaged but working", [](ship& s) { s.subsys_info[SUBSYSTEM_ENGINE] = {100.0f, 10.0f}; }, nullptr},
 	};
 	for (const Case& c : cases) {
@@ -320,6 +319,15 @@ TEST_F(ControlActionTest, EndMissionRefusesWithTheFirstFailureOrStartsTheWarp)
 			EXPECT_EQ(postedEvents(), std::vector<int>{GS_EVENT_PLAYER_WARPOUT_START});
 		}
 	}
+
+	// A gliding ship cannot jump either.
+	Ships[0] = m_ship;
+	Objects[0].gliding = true;
+	HUD_messages.clear();
+	gs[0] = gs_level();
+	EXPECT_EQ(control_action_do(END_MISSION), 1);
+	EXPECT_EQ(lastMessage(), "Cannot engage subspace drive while gliding.");
+	EXPECT_TRUE(postedEvents().empty());
 
 	// A ship without a subspace drive only records the press.
 	m_ship.flags.set(Ship::Ship_Flags::No_subspace_drive);
