@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,43 @@ TEST_F(ControlActionTest, EachActionReachesItsHandler)
 		EXPECT_EQ(control_action_do(c.id), c.result);
 		EXPECT_EQ(takeHudCalls(), c.calls);
 	}
+}
+
+// Every id at once: which are left to the continuous controls (0), and which no code here handles
+// (logged). The numbers are those of stored presets and key packets.
+TEST_F(ControlActionTest, IdListsByNumber)
+{
+	install();
+	test::ScopedLog log;
+	std::vector<int> not_handled;
+	for (int id = 0; id < CCFG_MAX; ++id) {
+		if (control_action_do(id) == 0) {
+			not_handled.push_back(id);
+		}
+		Ships[0] = m_ship;
+		Objects[0] = m_object;
+	}
+	std::vector<int> continuous{23, 32, 33, 34, 35, 36, 37, 54, 83, 114, 117, 119, 120, 121, 122, 123};
+	EXPECT_EQ(not_handled, continuous);
+
+	std::vector<int> logged;
+	const std::string text = log.contents();
+	const std::string marker = "Unknown key ";
+	for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+		logged.push_back(std::stoi(text.substr(at + marker.size())));
+	}
+	std::vector<int> unknown{17, 18};
+	for (int id = 24; id <= 31; ++id) {
+		unknown.push_back(id);
+	}
+	for (int id : {51, 52, 53, 55, 56, 57, 58, 59, 60, 61, 62, 68, 84, 85, 102, 103, 108, 109, 110, 111, 113}) {
+		unknown.push_back(id);
+	}
+	for (int id = 124; id <= 128; ++id) {
+		unknown.push_back(id);
+	}
+	std::sort(unknown.begin(), unknown.end());
+	EXPECT_EQ(logged, unknown);
 }
 
 TEST_F(ControlActionTest, SkipCountsAndBlockFlagsSwallowPresses)
