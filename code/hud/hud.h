@@ -19,7 +19,7 @@ extern bool HUD_draw;
 extern int Targetbox_wire;
 extern bool Lock_targetbox_mode;
 
-// Built-in gauges that pop up for a while.
+// Built-in gauges that pop up for a while; the built-in gauges are numbered below NUM_HUD_GAUGES.
 constexpr int HUD_ETS_GAUGE = 13;
 constexpr int HUD_AUTO_SPEED = 15;
 constexpr int HUD_WEAPONS_GAUGE = 16;

@@ -1,6 +1,7 @@
 #include "network/multi_pmsg.h"
 
 #include "gamesequence/gamesequence.h"
+#include "io/timer.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "playerman/player.h"

@@ -1,8 +1,6 @@
 #pragma once
 // Multiplayer text messages typed in flight, and the observer's view controls.
 
-#include "io/timer.h"
-
 // Who a typed message goes to.
 constexpr int MULTI_MSG_ALL = 0;
 constexpr int MULTI_MSG_FRIENDLY = 1;
