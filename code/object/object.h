@@ -6,6 +6,7 @@
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
 #include "math/vecmat.h"
+#include "physics/physics.h"
 
 constexpr int MAX_OBJECTS = 5000;
 
@@ -81,6 +82,7 @@ struct object {
 	matrix orient = vm_identity_matrix;
 	// Bounding-sphere radius.
 	float radius = 0.0f;
+	physics_info phys_info;
 };
 
 extern object Objects[MAX_OBJECTS];

@@ -2,6 +2,7 @@
 // The players of the game: the current player's record (so far the callsign and the statistics),
 // how the player flies, and where the camera views from.
 
+#include "physics/physics.h"
 #include "stats/scoring.h"
 
 // A callsign: 28 characters and the terminator.
@@ -10,6 +11,10 @@ constexpr int CALLSIGN_LEN = 28;
 struct player {
 	char callsign[CALLSIGN_LEN + 1] = "";
 	scoring_struct stats;
+	// The object of the player's ship; -1 for none.
+	int objnum = -1;
+	// What the player's controls ask of the ship this frame.
+	control_info ci;
 };
 
 // The player in force, or null while there is none (always in the editor).

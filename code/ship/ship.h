@@ -8,6 +8,7 @@
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
 #include "math/vecmat.h"
+#include "model/animation/modelanimation.h"
 
 #include <memory>
 
@@ -139,6 +140,9 @@ struct ship_info {
 	int model_num_hud = -1;
 	int n_subsystems = 0;
 	ZRK_vector<subsystem_info> subsystems;
+	// The animations of the ship's model and of its cockpit model.
+	animation::ModelAnimationSet animations;
+	animation::ModelAnimationSet cockpit_animations;
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -186,6 +190,10 @@ struct ship {
 	ship_iff_color_map ship_iff_info;
 	// When the running ship effect (the shader effect of "ship-effect") ends; -1 while none runs.
 	int ship_effect_end_timestamp = -1;
+	// Energy transfer indices (0 to 12) of the shields, weapons and engines.
+	int shield_recharge_index = 4;
+	int weapon_recharge_index = 4;
+	int engine_recharge_index = 4;
 };
 
 extern ship Ships[MAX_SHIPS];

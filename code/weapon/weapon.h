@@ -5,6 +5,7 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
+#include "model/animation/modelanimation.h"
 #include "utils/modular_curves.h"
 
 namespace Weapon {
@@ -51,6 +52,8 @@ struct weapon_info {
 	bool laser_length_by_frametime = false;
 	float laser_head_radius = 1.0f;
 	modular_curve_set<weapon_lifetime_curve_kind> lifetime_curves;
+	// The animations of the class's model.
+	animation::ModelAnimationSet animations;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;
