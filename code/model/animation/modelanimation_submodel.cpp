@@ -11,6 +11,9 @@
 #include "parse/parselo.h"
 #include "ship/ship.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace animation {
 
 ModelAnimationSubmodel::ModelAnimationSubmodel(std::string name) : m_name(std::move(name)) {}
@@ -126,7 +129,15 @@ static float angle_about(const matrix& m, const vec3d& axis)
 	vm_normalize_in_place_safe(&unit);
 	float theta = 0.0f;
 	vm_closest_rotation_about_axis(&m, &unit, &theta);
-	return theta;
+	// The search answers in [0, 2π] (no rotation may come back as 2π): keep one turn.
+	theta = std::fmod(theta, VM_TWO_PI);
+	return theta < 0.0f ? theta + VM_TWO_PI : theta;
+}
+
+// The same rotation as the nearest angle to 0, for rates of change.
+static float shortest(float angle)
+{
+	return angle > VM_PI ? angle - VM_TWO_PI : angle;
 }
 
 void ModelAnimationSubmodel::applyState(const SubmodelState& state, polymodel_instance* pmi)
@@ -150,7 +161,7 @@ void ModelAnimationSubmodel::applyState(const SubmodelState& state, polymodel_in
 	vm_matrix_transpose_copy(&prev_t, &smi->canonical_prev_orient);
 	matrix delta;
 	vm_matrix_multiply(&delta, &prev_t, &state.orientation);
-	smi->current_turn_rate = angle_about(delta, sm->rotation_axis) / Frametime;
+	smi->current_turn_rate = shortest(angle_about(delta, sm->rotation_axis)) / Frametime;
 	vec3d moved;
 	vm_difference(&moved, &state.offset, &smi->prev_offset);
 	smi->current_shift_rate = signed_length(moved, sm->translation_axis) / Frametime;
