@@ -1,7 +1,7 @@
 #pragma once
 // A loaded model with submodels to animate and an instance of it: "hull" (0) with "door" (1,
 // turns about x), "arm" (2, turns about y) holding "hand" (3), and the turret "turret01" (4) with
-// its barrel "barrel" (5). Animation stores, ship classes and ships are emptied around each test.
+// its barrel "barrel" (5); dock points "Dock01" and "Dock02". Animation stores, ship classes and ships are emptied around each test.
 
 #include "../model_fixture.h"
 
@@ -58,6 +58,8 @@ class AnimationModelTest : public ModelTest {
 		m.submodels = {hull, box_submodel(1, "door", 0, brm::v3(0, 0, 5)), box_submodel(2, "arm", 0, brm::v3(3, 0, 0)),
 			box_submodel(3, "hand", 2, brm::v3(0, 0, 2)), box_submodel(4, "turret01", 0, brm::v3(0, 4, 0)),
 			box_submodel(5, "barrel", 4, brm::v3(0, 1, 0))};
+		const std::vector<brm::DockSlot> slots = {{brm::v3(0, 0, 5), brm::v3(0, 0, 1)}, {brm::v3(1, 0, 5), brm::v3(0, 0, 1)}};
+		m.docks = {{"$name=Dock01", {}, slots}, {"$name=Dock02", {}, slots}};
 		return m;
 	}
 

@@ -289,6 +289,18 @@ TEST_F(AnimationSets, DeletingAnInstanceStopsItsAnimations)
 	model_delete_instance(id);
 	EXPECT_EQ(animation_registry().count(id), 0u);
 	EXPECT_EQ(anim->m_instances.at(id).state, AnimationState::Stopped);
+
+	// Stopping everything resets the animations of live instances and forgets the rest.
+	polymodel_instance* a = instance();
+	polymodel_instance* b = instance();
+	anim->start(a, AnimationDirection::Forward);
+	anim->start(b, AnimationDirection::Forward);
+	animation_registry()[999].animations.push_back(anim);
+	ModelAnimation::stopAll(nullptr);
+	EXPECT_TRUE(animation_registry().empty());
+	EXPECT_EQ(anim->m_instances.at(a->id).state, AnimationState::Stopped);
+	EXPECT_EQ(anim->m_instances.at(b->id).state, AnimationState::Stopped);
+	EXPECT_EQ(anim->m_instances.count(999), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,13 +371,34 @@ TEST_F(AnimationLookups, TriggerTextsByType)
 	EXPECT_TRUE(box_contains("Initial-type animations cannot be triggered by script/SEXP!"));
 }
 
+TEST_F(AnimationLookups, DocksByNameOrIndex)
+{
+	polymodel_instance* pmi = instance();
+	add("named", Docked, SUBTYPE_DEFAULT, "dock02");
+	add("second", Docked, 1);
+	add("any", Docked, SUBTYPE_DEFAULT);
+	struct Case {
+		const char* text;
+		std::vector<std::string> found;
+	};
+	const Case cases[] = {
+		{"Dock02", {"any", "named", "second"}},
+		{"1", {"any", "named", "second"}},
+		{"0", {"any"}},
+		{"dock01", {"any"}},
+	};
+	for (const Case& c : cases) {
+		EXPECT_EQ(names(m_set.getByTriggerText(pmi, Docked, c.text)), c.found) << c.text;
+	}
+}
+
 TEST_F(AnimationLookups, ADockThatIsNotThereGivesAnEmptyList)
 {
 	polymodel_instance* pmi = instance();
 	add("any", Docked, SUBTYPE_DEFAULT);
 	add("first", Docked, 0);
-	// The model has no dock points: neither an index nor a name reads past its dock list.
-	for (const char* text : {"0", "7", "-1", "Dock01"}) {
+	// Neither an index past the dock list nor an unknown name reads outside it.
+	for (const char* text : {"2", "7", "-1", "Nowhere"}) {
 		const AnimationList list = m_set.getByTriggerText(pmi, Docked, text);
 		EXPECT_TRUE(list.animations.empty()) << text;
 	}
