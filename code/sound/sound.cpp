@@ -30,3 +30,8 @@ bool snd_is_playing(int /*handle*/)
 {
 	return false;
 }
+
+size_t snd_buffer_bytes()
+{
+	return 0;
+}

@@ -3,6 +3,8 @@
 // game settings table may change before the sound layer starts, and the request to play a sound in
 // 3D, which plays nothing while there is no sound device.
 
+#include <cstddef>
+
 struct game_snd;
 struct vec3d;
 
@@ -35,3 +37,7 @@ bool snd_is_playing(int handle);
 extern bool Sound_enabled;
 // Where the listener is this frame, in world space.
 extern vec3d Listener_position;
+
+// The bytes of sound data held in loaded sound buffers; none are loaded while there is no sound
+// device, so 0 until sounds load.
+size_t snd_buffer_bytes();
