@@ -8,6 +8,7 @@
 #include "asteroid/asteroid.h"
 #include "gamesequence/gamesequence.h"
 #include "io/timer.h"
+#include "model/animation/modelanimation.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "ship/ship.h"
@@ -241,7 +242,6 @@ void model_replicate_submodel_instance(const polymodel* pm, polymodel_instance* 
 
 void model_set_initial_pose(ship_info* sip, int model_instance_num)
 {
-	(void)sip;
 	polymodel_instance* pmi = model_get_instance(model_instance_num);
 	if (pmi == nullptr) {
 		return;
@@ -250,8 +250,12 @@ void model_set_initial_pose(ship_info* sip, int model_instance_num)
 	if (pm == nullptr || !valid_submodel(pm, pm->detail[0])) {
 		return;
 	}
-	// The class's initial animations set the moving submodels' poses before they are copied on;
-	// until ship classes carry animation sets the poses are the instance's own.
+	// The class's initial animations pose the moving submodels before their state is copied on.
+	if (sip != nullptr) {
+		sip->animations.clearInstanceData(pmi);
+		sip->animations.getAll(pmi, animation::ModelAnimationTriggerType::Initial, animation::SUBTYPE_DEFAULT)
+			.start(animation::AnimationDirection::Forward, true, true);
+	}
 	model_iterate_submodel_tree(pm, pm->detail[0], [&](int mn, int) {
 		if (pm->submodel[mn].flags[Model::Submodel_flags::Can_move]) {
 			model_replicate_submodel_instance(pm, pmi, nullptr, mn, 0);

@@ -19,6 +19,7 @@
 #include "localization/fhash.h"
 #include "localization/localize.h"
 #include "math/curve.h"
+#include "model/animation/modelanimation.h"
 #include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "osapi/osapi.h"
@@ -112,6 +113,9 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 
 	listener(SubSystem::Iff);
 	iff_initialize();
+
+	listener(SubSystem::ModelAnimations);
+	animation::loadAnimationTables();
 
 	listener(SubSystem::Species);
 	species_init();

@@ -4,6 +4,8 @@
 
 #include "model_fixture.h"
 
+#include "model/animation/modelanimation.h"
+#include "model/animation/modelanimation_segments.h"
 #include "object/object.h"
 #include "ship/ship.h"
 
@@ -396,6 +398,21 @@ TEST_F(ModelMotion, MarkingAMovableSubtreeAndTheInitialPose)
 	ship_info sip;
 	model_set_initial_pose(&sip, instance);
 	EXPECT_EQ(pmi->submodel[0].cur_angle, 0.75f);
+
+	// With an initial animation in the class that turns the base: the base is posed and the pose is
+	// copied on to its lower detail.
+	auto initial = std::make_shared<animation::ModelAnimation>(true, false, false, nullptr);
+	initial->setRootSegment(std::make_shared<animation::ModelAnimationSegmentSetAngle>(
+		std::make_shared<animation::ModelAnimationSubmodel>("turret"), 0.5f));
+	sip.animations.emplace(initial, "pose", "", animation::ModelAnimationTriggerType::Initial,
+		animation::SUBTYPE_DEFAULT, 1);
+	model_set_initial_pose(&sip, instance);
+	const matrix posed = pmi->submodel[1].canonical_orient;
+	EXPECT_FALSE(vm_matrix_is_identity(&posed));
+	for (int i = 0; i < 9; ++i) {
+		EXPECT_NEAR(pmi->submodel[0].canonical_orient.a1d[i], posed.a1d[i], EPS);
+	}
+	sip.animations.clearInstanceData(pmi);
 }
 
 } // namespace
