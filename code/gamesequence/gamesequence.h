@@ -40,5 +40,7 @@ int gameseq_state_from_name(const char* name);
 
 // Bits of Game_mode, the flags of how the game runs.
 constexpr int GM_MULTIPLAYER = 1 << 0;
+// A mission is running.
+constexpr int GM_IN_MISSION = 1 << 5;
 
 extern int Game_mode;

@@ -28,18 +28,6 @@ namespace {
 bool Screen_active = true;
 }
 
-void gr_flip()
-{
-	executor::OnFrameExecutor->process();
-	// The next frame's immediate geometry starts at the beginning of fresh storage.
-	gr_reset_immediate_buffer();
-	// The next frame uploads its matrices afresh, into the next uniform segment.
-	gr_mark_matrices_dirty();
-	// Motion is measured per frame.
-	mouse_reset_deltas();
-	gr_reset_uniform_buffers();
-}
-
 const char* gr_capability_name(gr_capability capability)
 {
 	// Indexed by value; 18 has no name.
