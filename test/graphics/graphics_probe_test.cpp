@@ -43,9 +43,11 @@ TEST(GraphicsStartup, OptionsAfterTheEditorsStartUp)
 	EXPECT_EQ(display["Graphics.VSync"], "Off");
 	EXPECT_EQ(display["Graphics.AAMode"], "SMAA Medium");
 	EXPECT_EQ(display["Graphics.Shadows"], "High");
-	EXPECT_EQ(display["Graphics.ResolutionVR"], "2500x2500");
+	// Without a headset the start-up drops the headset's resolution; HDR output is Vulkan's alone.
+	EXPECT_EQ(display.count("Graphics.Resolution"), 1u);
 	for (const char* withdrawn : {"Graphics.ShadowRenderMethod", "Graphics.MaxRtShadowLights", "Graphics.RtShadowBiasMin",
-			 "Graphics.ShadowContactHardening"}) {
+			 "Graphics.ShadowContactHardening", "Graphics.ResolutionVR", "Graphics.HDR", "Graphics.HDRPaperWhite",
+			 "Graphics.HDRPeakLuminance"}) {
 		EXPECT_EQ(display.count(withdrawn), 0u) << withdrawn;
 	}
 
