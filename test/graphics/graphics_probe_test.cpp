@@ -61,4 +61,30 @@ TEST(GraphicsStartup, OptionsAfterTheEditorsStartUp)
 	json_decref(root);
 }
 
+// The editor's graphics start-up as a whole, over the stub that stands in for its OpenGL renderer:
+// the size comes from the command line and the centred area follows it.
+TEST(GraphicsStartup, TheScreenAfterTheEditorsStartUp)
+{
+	const std::string game = test::make_temp_folder("probe-screen-game");
+	const std::string preferences = test::make_temp_folder("probe-screen-prefs");
+	const test::ProbeResult result = test::run_probe(
+		{"-render_res", "1600x900", "-center_res", "1200x900", "--dump", "screen"}, game, preferences);
+	ASSERT_EQ(result.exit_status, 0) << result.err;
+
+	json_error_t error;
+	json_t* root = json_loads(result.out.c_str(), 0, &error);
+	ASSERT_NE(root, nullptr) << result.out;
+	json_t* screen = json_object_get(root, "screen");
+	EXPECT_TRUE(json_is_true(json_object_get(screen, "initialised")));
+	EXPECT_STREQ(json_string_value(json_object_get(screen, "api")), "stub");
+	EXPECT_EQ(json_integer_value(json_object_get(screen, "width")), 1600);
+	EXPECT_EQ(json_integer_value(json_object_get(screen, "height")), 900);
+	EXPECT_EQ(json_integer_value(json_object_get(screen, "bits_per_pixel")), 32);
+	EXPECT_EQ(json_integer_value(json_object_get(screen, "center_width")), 1200);
+	EXPECT_EQ(json_integer_value(json_object_get(screen, "center_height")), 900);
+	EXPECT_TRUE(json_is_true(json_object_get(screen, "path_renderer")));
+	EXPECT_TRUE(json_is_true(json_object_get(screen, "cursor_manager")));
+	json_decref(root);
+}
+
 } // namespace
