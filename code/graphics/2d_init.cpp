@@ -315,6 +315,10 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphics_ops)
 		}
 	}
 
+	// "-window_res" (also forced by "-vr") sizes the window apart from the render size.
+	if (Cmdline_window_res.has_value() && !window_res_set) {
+		gr_set_window_res(static_cast<ushort>(Cmdline_window_res->first), static_cast<ushort>(Cmdline_window_res->second));
+	}
 	if (!Mivrel_running && !window_res_set) {
 		force_window_size(width, height);
 	}

@@ -66,7 +66,7 @@ float cfnt_draw_scale(const font::HCFont* font, float scale)
 
 class GlyphBatch {
   public:
-	GlyphBatch(material* mat) : m_material(mat)
+	explicit GlyphBatch(material* mat) : m_material(mat)
 	{
 		m_layout.add_vertex_component(vertex_format::SCREEN_POS, sizeof(glyph_vertex), 0);
 		m_layout.add_vertex_component(vertex_format::TEX_COORD2, sizeof(glyph_vertex), 8);

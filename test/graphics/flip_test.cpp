@@ -116,6 +116,7 @@ TEST_F(FrameEnd, TheOverlayFrameOpensOnceAndIsDrawnBeforeTheResets)
 	SDL_Window* window = SDL_CreateWindow("overlay", 0, 0, 320, 200, 0);
 	ASSERT_NE(window, nullptr) << SDL_GetError();
 	ImGui::CreateContext();
+	ImGui::GetIO().IniFilename = nullptr;
 	ASSERT_TRUE(ImGui_ImplSDL2_InitForOpenGL(window, nullptr));
 	unsigned char* pixels = nullptr;
 	int w = 0;

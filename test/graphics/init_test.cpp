@@ -16,15 +16,20 @@
 #include "mod_table/mod_table.h"
 #include "options/Option.h"
 #include "options/OptionRegistry.h"
+#include "osapi/osapi.h"
 #include "osapi/osregistry.h"
 #include "util/fake_image_readers.h"
+#include "util/test_environment.h"
 #include "util/recording_renderer.h"
 #include "util/scoped_value.h"
+
+#include "registry/registry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,12 @@ class GraphicsInit : public test::BitmapTest {
 		// gr_init starts the bitmap manager itself.
 		bm_close();
 		m_options = options::OptionRegistry::instance().getOptions();
+		// The settings files this test writes go again afterwards, so later tests find none.
+		for (const std::string& file : settings_files()) {
+			if (!std::filesystem::exists(file)) {
+				m_new_settings_files.push_back(file);
+			}
+		}
 		os_config_init(nullptr, nullptr);
 		os_config_write_string(nullptr, VIDEO_SETTING, nullptr);
 		// An interactive run, so that reports become boxes; it needs the cursor.
@@ -54,6 +65,10 @@ class GraphicsInit : public test::BitmapTest {
 		gr_close();
 		os_config_write_string(nullptr, VIDEO_SETTING, nullptr);
 		os_config_close();
+		for (const std::string& file : m_new_settings_files) {
+			std::filesystem::remove(file);
+		}
+		os_reset_preferences();
 		// The start-up withdraws options that do not apply to its run; later tests see them all.
 		auto& registry = options::OptionRegistry::instance();
 		for (const auto& option : m_options) {
@@ -95,9 +110,18 @@ class GraphicsInit : public test::BitmapTest {
 	test::ScopedValue<ShadowQuality> shadows{Shadow_quality, ShadowQuality::Disabled};
 	test::ScopedValue<bool> soft_particles{Gr_soft_particles, Gr_soft_particles};
 	test::ScopedValue<ZRK_vector<int>> required{Required_rendering_features, {}};
+	test::ScopedValue<bool> window_set{window_res_set, false};
+	test::ScopedValue<ushort> window_w{window_res_width, 0};
+	test::ScopedValue<ushort> window_h{window_res_height, 0};
 
   private:
+	static std::vector<std::string> settings_files()
+	{
+		return {test::preferences_folder() + "hc2_open.ini", compat::registry::store_path()};
+	}
+
 	ZRK_vector<std::shared_ptr<const options::OptionBase>> m_options;
+	std::vector<std::string> m_new_settings_files;
 };
 
 TEST_F(GraphicsInit, TheEditorStartsOverTheStubAndCloseTakesItAllDown)
@@ -176,6 +200,7 @@ TEST_F(GraphicsInit, TheLegacyVideoSettingGivesSizeAndRenderer)
 		EXPECT_NE(log().find(c.log_line), std::string::npos) << c.setting;
 		gr_close();
 		window_res_set = false;
+		window_res_width = window_res_height = 0;
 	}
 }
 
@@ -235,6 +260,26 @@ TEST_F(GraphicsInit, TheCommandLineOverridesTheSizeAndSetsTheCentre)
 		EXPECT_EQ(gr_screen.center_w, c.center_w) << c.render_res << " " << (c.center_res ? c.center_res : "");
 		gr_close();
 	}
+}
+
+TEST_F(GraphicsInit, OutsideTheEditorTheWindowTakesTheRenderSizeUnlessGiven)
+{
+	test::ScopedValue<bool> game(Mivrel_running, false);
+	test::ScopedValue<bool> windowed(Cmdline_window, true);
+	os_config_write_string(nullptr, VIDEO_SETTING, "OGL -(1280x720)x32 bit");
+	ASSERT_TRUE(run_init());
+	EXPECT_NE(log().find("Forcing window_res to 1280x720 (render resolution 1280x720)\n"), std::string::npos);
+	EXPECT_TRUE(window_res_set);
+	EXPECT_EQ(window_res_width, 1280);
+	gr_close();
+
+	window_res_set = false;
+	test::ScopedValue<std::optional<std::pair<int16_t, int16_t>>> given(Cmdline_window_res, std::make_pair(
+																			static_cast<int16_t>(800), static_cast<int16_t>(600)));
+	ASSERT_TRUE(run_init());
+	EXPECT_EQ(window_res_width, 800);
+	EXPECT_EQ(window_res_height, 600);
+	EXPECT_EQ(log().find("Forcing window_res to 800"), std::string::npos);
 }
 
 TEST_F(GraphicsInit, LowResolutionInterfaceArtShrinksTheScreen)

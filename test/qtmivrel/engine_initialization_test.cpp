@@ -30,6 +30,9 @@ class EngineStartup : public test::CmdlineTest {
 	{
 		cursor_manager_shutdown();
 		gr_close();
+		// Outside the editor the start-up records a window size; the next test starts without one.
+		window_res_set = false;
+		window_res_width = window_res_height = 0;
 		font::close();
 		graphics::paths::PathRenderer::shutdown();
 		bm_close();
