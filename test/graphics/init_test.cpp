@@ -163,6 +163,7 @@ TEST_F(GraphicsInit, TheEditorStartsOverTheStubAndCloseTakesItAllDown)
 	EXPECT_TRUE(font::FontManager::isInitialized());
 
 	gr_close();
+	EXPECT_TRUE(presenter->boxes.empty());
 	EXPECT_FALSE(gr_initialised);
 	EXPECT_FALSE(bm_inited);
 	EXPECT_EQ(graphics::paths::PathRenderer::instance(), nullptr);
