@@ -771,7 +771,8 @@ void gr_set_pixel_formats(int bpp);
 // store, the user options and the command line, installs and starts the renderer, then brings up the
 // bitmap manager, window icon, cursor, path renderer, GPU heaps, default colours, gamma and the
 // headset session; false when the renderer does not start. It takes over the platform's graphics
-// operations. gr_close undoes it in reverse and does nothing when graphics are not initialised.
+// operations. gr_close takes down the headset session, GPU heaps, uniform buffers, fonts, renderer
+// lights, path renderer, bitmaps and renderer in that order; nothing when graphics are not running.
 bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphics_ops);
 void gr_close();
 // Sets the screen geometry, depth and pixel formats, then starts the back end of the installed mode.
