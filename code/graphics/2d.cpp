@@ -1,10 +1,6 @@
 #include "graphics/2d.h"
 
 #include "cmdline/cmdline.h"
-#include "executor/Executor.h"
-#include "graphics/matrix.h"
-#include "graphics/render.h"
-#include "io/mouse.h"
 #include "globalincs/systemvars.h"
 #include "libs/jansson.h"
 #include "mod_table/mod_table.h"

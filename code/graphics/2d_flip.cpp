@@ -15,11 +15,11 @@
 
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 ZRK_string Gr_pending_screenshot;
 
 namespace {
-bool Imgui_frame_open = false;
 
 // During a mission the game loop runs the "On Frame" scripts at its own point of the frame.
 bool on_frame_hook_allowed()
@@ -33,11 +33,14 @@ bool on_frame_hook_allowed()
 
 void gr_imgui_new_frame()
 {
-	if (Imgui_frame_open || !gr_screen.imgui_new_frame || ImGui::GetCurrentContext() == nullptr) {
+	if (gr_imgui_frame_open() || !gr_screen.imgui_new_frame || ImGui::GetCurrentContext() == nullptr) {
 		return;
 	}
 	gr_screen.imgui_new_frame();
-	ImGui_ImplSDL2_NewFrame();
+	// The window system's part (input, display size) exists once a window was handed to the overlay.
+	if (ImGui::GetIO().BackendPlatformUserData != nullptr) {
+		ImGui_ImplSDL2_NewFrame();
+	}
 
 	ImGuiIO& io = ImGui::GetIO();
 	if (window_res_set) {
@@ -49,7 +52,6 @@ void gr_imgui_new_frame()
 	io.MouseDrawCursor = Openxr_session_running && (io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange) == 0;
 
 	ImGui::NewFrame();
-	Imgui_frame_open = true;
 }
 
 void gr_imgui_end_frame(bool trace)
@@ -57,17 +59,18 @@ void gr_imgui_end_frame(bool trace)
 	if (trace) {
 		tracing_frame_end();
 	}
-	if (!Imgui_frame_open) {
+	if (!gr_imgui_frame_open()) {
 		return;
 	}
 	ImGui::Render();
 	gr_screen.imgui_render_draw_data();
-	Imgui_frame_open = false;
 }
 
 bool gr_imgui_frame_open()
 {
-	return Imgui_frame_open;
+	// The overlay library's own frame state: a frame rendered elsewhere is closed here too.
+	const ImGuiContext* context = ImGui::GetCurrentContext();
+	return context != nullptr && context->WithinFrameScope;
 }
 
 void gr_flip()

@@ -81,7 +81,20 @@ struct object {
 	matrix orient = vm_identity_matrix;
 	// Bounding-sphere radius.
 	float radius = 0.0f;
+	// Metres per second along the object's forward axis (the physics record's, once it exists).
+	float forward_speed = 0.0f;
+	// Coasting with the engines off (the physics record's glide switch, once it exists).
+	bool gliding = false;
+	// Shield strength of each of the four quadrants; their sum is the shield's total.
+	float shield_quadrant[4] = {};
 };
+
+// The player's ship object; null when there is none (always in the editor).
+extern object* Player_obj;
+
+// Spreads the shield's total evenly over its quadrants after taking the fraction `penalty`
+// (0 to 1) of it away.
+void shield_balance(object* objp, float penalty);
 
 extern object Objects[MAX_OBJECTS];
 // The highest slot of Objects in use; -1 while none is.

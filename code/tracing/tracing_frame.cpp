@@ -1,7 +1,10 @@
 #include "tracing/tracing.h"
 
+#include "tracing/FrameProfilerOverlay.h"
+
 void tracing_frame_end()
 {
-	// Frame-wide trace data (the frame's asynchronous span and the GPU queries gathered over it)
-	// come with the frame profiler; the end of frame already calls here at the right moment.
+	// The frame's scopes go to the frame profiler, whose overlay is drawn into the debug overlay's
+	// frame before that frame is rendered.
+	frame_profiler_overlay_draw();
 }

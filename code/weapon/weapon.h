@@ -10,6 +10,7 @@
 namespace Weapon {
 enum class Info_Flags {
 	Player_allowed, // "player allowed": the class may be part of a player loadout
+	Cycle,          // the pilot may cycle how many firing points one shot of its bank uses
 	NUM_VALUES
 };
 } // namespace Weapon
@@ -51,6 +52,9 @@ struct weapon_info {
 	bool laser_length_by_frametime = false;
 	float laser_head_radius = 1.0f;
 	modular_curve_set<weapon_lifetime_curve_kind> lifetime_curves;
+	// The weapon classes a bank of this class fires in turn, when it has such a pattern; the pilot
+	// may step through it.
+	ZRK_vector<int> firing_pattern;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;
