@@ -7,6 +7,7 @@
 #include "graphics/render.h"
 #include "io/timer.h"
 #include "popup/popup.h"
+#include "tracing/FrameProfiler.h"
 #include "tracing/tracing.h"
 #include "util/recording_renderer.h"
 #include "util/scoped_value.h"
@@ -15,6 +16,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <memory>
@@ -150,6 +152,34 @@ TEST_F(FrameEnd, TheOverlayFrameOpensOnceAndIsDrawnBeforeTheResets)
 	ImGui::DestroyContext();
 	SDL_DestroyWindow(window);
 	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// With the frame profiler on, its window goes into the overlay's frame at the end of the trace frame,
+// and the frame's end renders it.
+TEST_F(FrameEnd, TheFrameProfilersWindowIsRenderedAtTheFramesEnd)
+{
+	timer_init();
+	ImGuiContext* context = ImGui::CreateContext();
+	ImGuiIO& io = ImGui::GetIO();
+	io.IniFilename = nullptr;
+	io.DisplaySize = ImVec2(1024.0f, 768.0f);
+	io.DeltaTime = 1.0f / 60.0f;
+	unsigned char* pixels = nullptr;
+	int w = 0;
+	int h = 0;
+	io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+	tracing_set_frame_profiling(true);
+
+	gr_flip();
+	EXPECT_EQ(renderer->count("imgui_new_frame"), 1u);
+	EXPECT_EQ(renderer->count("imgui_render_draw_data"), 1u);
+	EXPECT_NE(ImGui::FindWindowByName("Frame Profiler"), nullptr);
+	EXPECT_FALSE(gr_imgui_frame_open());
+
+	tracing_set_frame_profiling(false);
+	gr_flip();
+	EXPECT_EQ(renderer->count("imgui_render_draw_data"), 1u) << "nothing opened a frame";
+	ImGui::DestroyContext(context);
 }
 
 // The "On Frame" scripts run inside the traced scope "LUA On Frame": a trace of the frame shows
