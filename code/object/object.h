@@ -6,6 +6,7 @@
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
 #include "math/vecmat.h"
+#include "physics/physics.h"
 
 constexpr int MAX_OBJECTS = 5000;
 
@@ -81,10 +82,7 @@ struct object {
 	matrix orient = vm_identity_matrix;
 	// Bounding-sphere radius.
 	float radius = 0.0f;
-	// Metres per second along the object's forward axis (the physics record's, once it exists).
-	float forward_speed = 0.0f;
-	// Coasting with the engines off (the physics record's glide switch, once it exists).
-	bool gliding = false;
+	physics_info phys_info;
 	// Shield strength of each of the four quadrants; their sum is the shield's total.
 	float shield_quadrant[4] = {};
 };

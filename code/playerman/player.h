@@ -2,6 +2,7 @@
 // The players of the game: the current player's record (so far the callsign and the statistics),
 // how the player flies, and where the camera views from.
 
+#include "physics/physics.h"
 #include "stats/scoring.h"
 
 // A callsign: 28 characters and the terminator.
@@ -23,6 +24,8 @@ struct player {
 	int target_objnum = -1;
 	// Until when a shield equalisation costs nothing (one costs at most once a second).
 	game_timestamp shield_equalize_stamp;
+	// What the player's controls ask of the ship this frame.
+	control_info ci;
 };
 
 // The player in force, or null while there is none (always in the editor).

@@ -32,7 +32,7 @@ void player_toggle_match_target_speed()
 	}
 	if ((Player->flags & PLAYER_FLAGS_MATCH_TARGET) != 0) {
 		Player->flags &= ~PLAYER_FLAGS_MATCH_TARGET;
-	} else if (Objects[target].forward_speed > 0.1f) {
+	} else if (Objects[target].phys_info.fspeed > 0.1f) {
 		// A docked target moves with its dock group; docking is not tracked yet, so each object's
 		// own speed stands for its group's.
 		Player->flags |= PLAYER_FLAGS_MATCH_TARGET;

@@ -8,6 +8,7 @@
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
 #include "math/vecmat.h"
+#include "model/animation/modelanimation.h"
 
 #include <memory>
 
@@ -152,6 +153,9 @@ struct ship_info {
 	int model_num_hud = -1;
 	int n_subsystems = 0;
 	ZRK_vector<subsystem_info> subsystems;
+	// The animations of the ship's model and of its cockpit model.
+	animation::ModelAnimationSet animations;
+	animation::ModelAnimationSet cockpit_animations;
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -224,6 +228,10 @@ struct ship {
 	ship_subsys_info subsys_info[SUBSYSTEM_MAX];
 	// The ship's network signature in multiplayer; 0 outside it.
 	unsigned short net_signature = 0;
+	// Energy transfer indices (0 to 12) of the shields, weapons and engines.
+	int shield_recharge_index = 4;
+	int weapon_recharge_index = 4;
+	int engine_recharge_index = 4;
 };
 
 extern ship Ships[MAX_SHIPS];

@@ -5,6 +5,7 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
+#include "model/animation/modelanimation.h"
 #include "utils/modular_curves.h"
 
 namespace Weapon {
@@ -55,6 +56,8 @@ struct weapon_info {
 	// The weapon classes a bank of this class fires in turn, when it has such a pattern; the pilot
 	// may step through it.
 	ZRK_vector<int> firing_pattern;
+	// The animations of the class's model.
+	animation::ModelAnimationSet animations;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;

@@ -14,6 +14,7 @@
 #include "localization/fhash.h"
 #include "localization/localize.h"
 #include "math/curve.h"
+#include "model/animation/modelanimation.h"
 #include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "osapi/osapi.h"
@@ -90,6 +91,9 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 
 	listener(SubSystem::Iff);
 	iff_initialize();
+
+	listener(SubSystem::ModelAnimations);
+	animation::loadAnimationTables();
 
 	listener(SubSystem::Species);
 	species_init();

@@ -360,7 +360,7 @@ TEST_F(ControlActionTest, EndMissionRefusesWithTheFirstFailureOrStartsTheWarp)
 
 	// A gliding ship cannot jump either.
 	Ships[0] = m_ship;
-	Objects[0].gliding = true;
+	Objects[0].phys_info.gliding = true;
 	HUD_messages.clear();
 	gs[0] = gs_level();
 	EXPECT_EQ(control_action_do(END_MISSION), 1);
@@ -489,7 +489,7 @@ TEST_F(ControlActionTest, AutoMatchSpeedTogglesAndStartsMatchingAMovingTarget)
 {
 	install();
 	Objects[1].type = OBJ_SHIP;
-	Objects[1].forward_speed = 20.0f;
+	Objects[1].phys_info.fspeed = 20.0f;
 	m_player.target_objnum = 1;
 	EXPECT_EQ(control_action_do(TOGGLE_AUTO_MATCH_TARGET_SPEED), 1);
 	EXPECT_EQ(m_player.flags, PLAYER_FLAGS_AUTO_MATCH_SPEED | PLAYER_FLAGS_MATCH_TARGET);
@@ -499,7 +499,7 @@ TEST_F(ControlActionTest, AutoMatchSpeedTogglesAndStartsMatchingAMovingTarget)
 
 	// A stationary target is not matched.
 	m_player.flags = 0;
-	Objects[1].forward_speed = 0.05f;
+	Objects[1].phys_info.fspeed = 0.05f;
 	control_action_do(TOGGLE_AUTO_MATCH_TARGET_SPEED);
 	EXPECT_EQ(m_player.flags, PLAYER_FLAGS_AUTO_MATCH_SPEED);
 	Objects[1] = object();
