@@ -4,6 +4,7 @@
 
 #include "graphics/software/font_fixture.h"
 
+#include "debugconsole/console.h"
 #include "globalincs/systemvars.h"
 #include "graphics/material.h"
 #include "graphics/render.h"
@@ -500,6 +501,27 @@ TEST_F(StringDraw, PrintfDrawsNothingWithoutAFont)
 	gr_printf_menu(0, 0, "%s", "ABC");
 	EXPECT_FLOAT_EQ(gr_printf_line(0.0f, 5.0f, "%s", "ABC"), 21.0f) << "16, as every helper assumes without a font";
 	EXPECT_TRUE(draws.empty());
+}
+
+// The debug console's visible lines reach the screen as text in its font, one line below the
+// other at the console's line height.
+TEST_F(StringDraw, TheConsoleDrawsItsVisibleLinesAsText)
+{
+	ASSERT_NE(use_small_font(), nullptr);
+	test::ScopedValue<int> font(Dc_font, FontManager::getCurrentFontIndex());
+	test::ScopedValue<int> height(Dc_font_height, 6);
+	dc_output_reset();
+	dc_print("AB\nA\n");
+	draws.clear();
+	dc_draw_lines();
+	dc_output_reset();
+
+	// Two lines of text; the empty line being written draws nothing.
+	ASSERT_EQ(draws.size(), 2u);
+	ASSERT_EQ(draws[0].glyphs().size(), 2u);
+	ASSERT_EQ(draws[1].glyphs().size(), 1u);
+	EXPECT_FLOAT_EQ(draws[1].glyphs()[0].y1 - draws[0].glyphs()[0].y1, 6.0f);
+	EXPECT_FLOAT_EQ(draws[0].glyphs()[0].y1, 6.0f);
 }
 
 } // namespace
