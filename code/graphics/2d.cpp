@@ -5,6 +5,7 @@
 #include "graphics/matrix.h"
 #include "graphics/render.h"
 #include "io/mouse.h"
+#include "model/modelrender.h"
 #include "globalincs/systemvars.h"
 #include "libs/jansson.h"
 #include "mod_table/mod_table.h"
@@ -31,6 +32,7 @@ bool Screen_active = true;
 void gr_flip()
 {
 	executor::OnFrameExecutor->process();
+	model_render_ui_cache_purge();
 	// The next frame's immediate geometry starts at the beginning of fresh storage.
 	gr_reset_immediate_buffer();
 	// The next frame uploads its matrices afresh, into the next uniform segment.

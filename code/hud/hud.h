@@ -4,3 +4,7 @@
 
 // Whether HUD gauges are drawn with a drop shadow unless the player chose otherwise.
 extern bool Hud_shadows_default;
+
+// The HUD's current colour (red, green, blue; the alpha is the HUD's own).
+struct color;
+extern color HUD_color_current;

@@ -688,6 +688,25 @@ void model_copy_subsystem_data(int n_subsystems, subsystem_info* d_sp, const sub
 // ---------------------------------------------------------------------------------------------
 // Model instances
 
+// A lightning arc on a submodel, in the submodel's frame; effects add them, rendering draws them.
+constexpr ubyte MARC_TYPE_DAMAGED = 0;
+constexpr ubyte MARC_TYPE_EMP = 1;
+constexpr ubyte MARC_TYPE_SHIP = 2;
+constexpr ubyte MARC_TYPE_SCRIPTED = 3;
+
+struct model_arc {
+	color primary_color_1;
+	color primary_color_2;
+	color secondary_color;
+	float width = 0.0f;
+	vec3d endpoint_1 = vm_zero_vector;
+	vec3d endpoint_2 = vm_zero_vector;
+	ubyte arc_type = MARC_TYPE_DAMAGED;
+	ubyte segment_depth = 4;
+	// Points kept from frame to frame; null makes fresh ones at each draw.
+	const ZRK_vector<vec3d>* persistent_arc_points = nullptr;
+};
+
 // The state of one submodel of a model instance.
 struct submodel_instance {
 	// Radians about the submodel's axis, 0 to 2π.
@@ -711,6 +730,7 @@ struct submodel_instance {
 	vec3d prev_offset = vm_zero_vector;
 	// Lightning arcs; filled by the renderer's effects.
 	ZRK_vector<std::pair<vec3d, vec3d>> electrical_arcs;
+	ZRK_vector<model_arc> arcs;
 	vec3d rotation_axis = vm_zero_vector;
 	vec3d translation_axis = vm_zero_vector;
 };

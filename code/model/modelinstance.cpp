@@ -4,6 +4,7 @@
 // the world through the instance's chain of submodel frames; and the screen bounds of models.
 
 #include "model/model_internal.h"
+#include "model/modelrender.h"
 
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -162,6 +163,8 @@ int model_instance_count()
 
 void model_delete_all_instances()
 {
+	// The interface's cached instances are among those deleted below.
+	model_render_ui_cache_clear();
 	for (size_t i = 0; i < Polygon_model_instances.size(); ++i) {
 		if (Polygon_model_instances[i] != nullptr) {
 			model_delete_instance(static_cast<int>(i));

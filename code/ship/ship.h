@@ -17,6 +17,18 @@ namespace Ship {
 enum class Info_Flags {
 	Player_ship, // "player ship": the class may be flown by a player
 	Show_ship,   // "show ship": the ship's own model is drawn around the viewer in first-person view
+	// Class kinds that model rendering tells apart in a nebula, and previews drawn without lights.
+	Fighter,
+	Bomber,
+	Support,
+	Escapepod,
+	Cruiser,
+	Freighter,
+	Transport,
+	Corvette,
+	Gas_miner,
+	Awacs,
+	No_lighting,
 	NUM_VALUES
 };
 } // namespace Ship
@@ -139,6 +151,14 @@ struct ship_info {
 	int model_num_hud = -1;
 	int n_subsystems = 0;
 	ZRK_vector<subsystem_info> subsystems;
+	// What model rendering and previews read: glow bank → glow point preset (key -1: every bank),
+	// the close-up camera, team colours and texture replacements (old name, new name).
+	ZRK_unordered_map<int, int> glowpoint_bank_override_map;
+	vec3d closeup_pos = vm_zero_vector;
+	float closeup_zoom = 0.5f;
+	bool uses_team_colors = false;
+	ZRK_string default_team_name;
+	ZRK_vector<std::pair<ZRK_string, ZRK_string>> replacement_textures;
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -186,6 +206,10 @@ struct ship {
 	ship_iff_color_map ship_iff_info;
 	// When the running ship effect (the shader effect of "ship-effect") ends; -1 while none runs.
 	int ship_effect_end_timestamp = -1;
+	// Game clock (milliseconds) from which the ship's texture animations run.
+	int64_t base_texture_anim_ms = 0;
+	// Per glow bank: false while the ship has the bank switched off; banks beyond the list are on.
+	ZRK_vector<bool> glow_point_bank_active;
 };
 
 extern ship Ships[MAX_SHIPS];
