@@ -416,7 +416,9 @@ float model_render_min_pixel_size(const vec3d* pos, float size)
 	const float distance = vm_point_distance(&Eye_position, pos);
 	const float fov = g3_fov_width(&Proj_fov);
 	const int width = gr_screen.max_w;
-	if (distance <= 0.0f || width <= 0) {
+	// A view as wide as a half turn has no finite pixel scale.
+	const float scale = tanf(fov);
+	if (distance <= 0.0f || width <= 0 || !(scale > 0.0f) || !std::isfinite(scale)) {
 		return size;
 	}
 	if (Min_pixel_size_thrusters > convert_size_to_pixels(size, distance, fov, width)) {
