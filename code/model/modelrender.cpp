@@ -594,16 +594,11 @@ void model_render_queue(const model_render_params* interp, model_draw_list* scen
 	model_material rendering_material;
 	rendering_material.set_shader_type(SDR_TYPE_MODEL);
 
-	if (model_flags & MR_DEPTH_FADE) {
-		const float d = vm_point_distance(&Eye_position, pos);
-		float fade = 1.0f;
-		if (d > interp->depth_scale()) {
-			fade = interp->depth_scale() / d;
-			if (fade < 0.03125f) {
-				return;
-			}
-		}
-		rendering_material.set_color_scale(fade);
+	// Models fading with distance are not queued once less than 1/32 of them would show; the
+	// material has no fade alpha of its own yet, so nearer ones are drawn in full.
+	if ((model_flags & MR_DEPTH_FADE) && vm_point_distance(&Eye_position, pos) > interp->depth_scale() &&
+		interp->depth_scale() / vm_point_distance(&Eye_position, pos) < 0.03125f) {
+		return;
 	}
 	if (interp->clip_plane_set()) {
 		rendering_material.set_clip_plane(interp->clip_plane_normal(), interp->clip_plane_position());
