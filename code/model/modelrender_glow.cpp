@@ -11,6 +11,7 @@
 #include "math/staticrand.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
+#include "particle/ParticleManager.h"
 #include "object/object.h"
 #include "render/3d.h"
 #include "render/batching.h"
@@ -436,6 +437,38 @@ bool engine_drawn(const ship* /*shipp*/, const thruster_bank& /*bank*/)
 	return true;
 }
 
+// One source per engine particle effect of the ship's class, hosted by the object at the point and
+// pointing along its normal. Sources carry no radius or speed of their own yet, and a point on a
+// moving submodel is hosted by the object at the point's current place.
+void start_engine_particles(const ship* shipp, int objnum, bool afterburner, const vec3d& point, const vec3d& normal)
+{
+	if (shipp == nullptr || objnum < 0 || objnum >= MAX_OBJECTS || shipp->ship_info_index < 0 ||
+		static_cast<size_t>(shipp->ship_info_index) >= Ship_info.size()) {
+		return;
+	}
+	const ship_info& sip = Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	const ZRK_vector<int>& effects = afterburner ? sip.afterburner_thruster_particles : sip.normal_thruster_particles;
+	if (effects.empty()) {
+		return;
+	}
+	matrix orient = vm_identity_matrix;
+	if (vm_length_squared(&normal) > 0.0f) {
+		vm_vector_2_matrix(&orient, &normal, nullptr, nullptr);
+	}
+	particle::ParticleManager* manager = particle::ParticleManager::get();
+	if (manager == nullptr) {
+		return;
+	}
+	for (int effect : effects) {
+		particle::ParticleSource* source = manager->createSource(particle::ParticleEffectHandle(effect));
+		if (source == nullptr) {
+			continue;
+		}
+		source->setHost(std::make_unique<particle::EffectHostObject>(&Objects[objnum], point, orient, true));
+		source->finishCreation();
+	}
+}
+
 bool lab_on_state_stack()
 {
 	for (int depth = 0; depth <= gameseq_get_top_index(); ++depth) {
@@ -448,7 +481,7 @@ bool lab_on_state_stack()
 
 } // namespace
 
-void model_render_thrusters(const model_render_params* interp, const polymodel* pm, int /*objnum*/,
+void model_render_thrusters(const model_render_params* interp, const polymodel* pm, int objnum,
 	const ship* shipp, const matrix* orient, const vec3d* pos)
 {
 	if (pm == nullptr || !(interp->flags() & MR_DRAW_THRUSTERS) || pm->n_thrusters <= 0) {
@@ -547,7 +580,7 @@ void model_render_thrusters(const model_render_params* interp, const polymodel* 
 					}
 				}
 			}
-			// Engine particle effects are started here once the particle sources exist.
+			start_engine_particles(shipp, objnum, info.afterburner, model_pnt, model_norm);
 		}
 	}
 }

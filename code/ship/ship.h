@@ -159,6 +159,10 @@ struct ship_info {
 	bool uses_team_colors = false;
 	ZRK_string default_team_name;
 	ZRK_vector<std::pair<ZRK_string, ZRK_string>> replacement_textures;
+	// Particle effects (indices of the particle manager's effect list) emitted at every thruster
+	// point, without and with afterburner.
+	ZRK_vector<int> normal_thruster_particles;
+	ZRK_vector<int> afterburner_thruster_particles;
 };
 
 extern ZRK_vector<ship_info> Ship_info;

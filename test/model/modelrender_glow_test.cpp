@@ -9,6 +9,7 @@
 #include "lighting/lighting_profiles.h"
 #include "mod_table/mod_table.h"
 #include "object/object.h"
+#include "particle/ParticleManager.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
@@ -229,6 +230,52 @@ TEST_F(GlowPoints, ThrustersGlowOnlyWhenAskedAndScaleWithThrust)
 	model_render_thrusters(&p, &pm, -1, nullptr, &vm_identity_matrix, &pos);
 	ASSERT_EQ(queued(m_texture), 6u);
 	EXPECT_GT(batching_find_batch(m_texture, BATCH_KIND_BITMAP)->vertices()[0].radius, idle) << "more thrust, more glow";
+}
+
+TEST_F(GlowPoints, EnginesOfAShipStartTheirClassesParticleEffects)
+{
+	polymodel pm;
+	pm.n_thrusters = 1;
+	pm.thrusters = shared_array<thruster_bank>::make(1);
+	pm.thrusters[0].num_points = 2;
+	pm.thrusters[0].points = shared_array<glow_point>::make(2);
+	pm.thrusters[0].points[0].position = vm_make_vec(1, 0, -5);
+	pm.thrusters[0].points[0].normal = vm_make_vec(0, 0, -1);
+	pm.thrusters[0].points[1].position = vm_make_vec(-1, 0, -5);
+	pm.thrusters[0].points[1].normal = vm_make_vec(0, 0, -1);
+
+	particle::ParticleManager::init();
+	const auto normal = particle::ParticleManager::get()->addEffect({{"exhaust"}});
+	const auto boosted = particle::ParticleManager::get()->addEffect({{"flare"}});
+	Ship_info.resize(1);
+	Ship_info[0].normal_thruster_particles = {normal.value()};
+	Ship_info[0].afterburner_thruster_particles = {boosted.value(), boosted.value()};
+	Objects[5].type = OBJ_SHIP;
+	Objects[5].instance = 2;
+	Ships[2].ship_info_index = 0;
+
+	model_render_params p;
+	p.set_flags(MR_DRAW_THRUSTERS);
+	p.thruster_info().primary_glow = m_texture;
+	const vec3d pos = vm_make_vec(0, 0, 0);
+	model_render_thrusters(&p, &pm, 5, &Ships[2], &vm_identity_matrix, &pos);
+	const auto& sources = particle::ParticleManager::get()->getSources();
+	ASSERT_EQ(sources.size(), 2u) << "one per point and effect";
+	EXPECT_EQ(sources[0]->getEffect(), normal.value());
+	EXPECT_TRUE(sources[0]->isCreated());
+	const auto* host = dynamic_cast<const particle::EffectHostObject*>(sources[1]->getHost());
+	ASSERT_NE(host, nullptr);
+	EXPECT_EQ(host->getObjnum(), 5);
+	EXPECT_FLOAT_EQ(host->getOffset().x, -1.0f);
+
+	p.thruster_info().afterburner = true;
+	model_render_thrusters(&p, &pm, 5, &Ships[2], &vm_identity_matrix, &pos);
+	EXPECT_EQ(particle::ParticleManager::get()->getSources().size(), 6u) << "two afterburner effects per point";
+
+	particle::ParticleManager::shutdown();
+	Ship_info.clear();
+	Objects[5] = object();
+	Ships[2] = ship();
 }
 
 TEST_F(GlowPoints, MinimumPixelSize)

@@ -343,6 +343,39 @@ TEST_F(ModelRender, TranslucencyHiddenMapsAndDepthFiltering)
 	EXPECT_EQ(renderer().count("render_model"), 6u);
 }
 
+TEST_F(ModelRender, SeeThroughTrianglesDrawInASecondTranslucentPass)
+{
+	// Every texel the renderer hands back is see-through, so every submodel gets a see-through
+	// buffer beside its own.
+	gr_screen.get_bitmap_from_texture = [](int, int* w, int* h) {
+		*w = 2;
+		*h = 2;
+		auto* data = static_cast<ubyte*>(malloc(16));
+		memset(data, 255, 16);
+		data[3] = 100;
+		return data;
+	};
+	const int id = load_id("glass.brm", small_model());
+	const polymodel* pm = model_get(id);
+	ASSERT_NE(pm, nullptr);
+	ASSERT_NE(pm->flags & PM_FLAG_HAS_TRANSPARENT_BUFFER, 0u);
+
+	model_draw_list list;
+	list.begin();
+	model_render_params p;
+	model_render_queue(&p, &list, id, &vm_identity_matrix, &vm_zero_vector);
+	ASSERT_EQ(list.draws().size(), 6u);
+	for (size_t i = 0; i < 6; ++i) {
+		SCOPED_TRACE(i);
+		const queued_buffer_draw& d = list.draws()[i];
+		const bool see_through = (d.buffer->flags & VB_IN_USE) != 0;
+		EXPECT_EQ(see_through, i >= 3) << "the see-through pass follows every opaque draw";
+		EXPECT_EQ(d.render_material.get_depth_mode(), see_through ? ZBUFFER_TYPE_READ : ZBUFFER_TYPE_FULL);
+		EXPECT_EQ(d.render_material.get_blend_mode(), see_through ? ALPHA_BLEND_PREMULTIPLIED : ALPHA_BLEND_NONE);
+	}
+	EXPECT_EQ(list.draws()[5].buffer, &pm->submodel[0].trans_buffer) << "the root's see-through buffer comes last";
+}
+
 TEST_F(ModelRender, UntexturedAndWireframeModelsUseTheModelColour)
 {
 	const int id = load_id("ship.brm", small_model());
