@@ -579,6 +579,11 @@ void model_free_all();
 // Deletes every model instance (the first half of model_free_all).
 void model_delete_all_instances();
 
+// Reads the virtual model tables ("virtual_brms.tbl", then every "*-brm.tbm"); once, at start-up.
+void virtual_brms_init();
+// Whether the name can be loaded as a model: a virtual model, or a file of the models folder.
+bool virtual_brm_model_exists(const char* name);
+
 // The model with that id, or null (reported) for a negative, empty or stale id.
 polymodel* model_get(int model_num);
 

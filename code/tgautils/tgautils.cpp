@@ -11,7 +11,9 @@
 namespace {
 
 constexpr int TGA_FOOTER_SIZE = 26;
-const char* const TGA_SIGNATURE = "TRUEVISION-XFILE.";
+// The footer signature with its terminating zero: 18 bytes, compared whole.
+constexpr char TGA_SIGNATURE[] = "TRUEVISION-XFILE.";
+static_assert(sizeof(TGA_SIGNATURE) == 18);
 
 struct tga_header {
 	ubyte id_length = 0;
@@ -86,7 +88,7 @@ int trailer_size(CFILE* file)
 			break;
 		}
 	}
-	if (strncmp(signature, TGA_SIGNATURE, sizeof(signature)) != 0 || (extension_offset == 0 && developer_offset == 0)) {
+	if (memcmp(signature, TGA_SIGNATURE, sizeof(signature)) != 0 || (extension_offset == 0 && developer_offset == 0)) {
 		return 0;
 	}
 	return length - (developer_offset != 0 ? developer_offset : extension_offset);

@@ -103,6 +103,11 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	listener(SubSystem::Mouse);
 	mouse_init();
 
+	// Virtual models are declared before any table names a model.
+	listener(SubSystem::Models);
+	model_init();
+	virtual_brms_init();
+
 	listener(SubSystem::Particles);
 	curves_init();
 
