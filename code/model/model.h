@@ -66,7 +66,9 @@ class shared_array {
 	{
 		shared_array result;
 		if (n > 0) {
-			result.m_data = std::shared_ptr<T[]>(new T[n]());
+			// Owned before the shared pointer takes it, so that no path frees it twice.
+			std::unique_ptr<T[]> data(new T[n]());
+			result.m_data = std::shared_ptr<T[]>(std::move(data));
 		}
 		return result;
 	}

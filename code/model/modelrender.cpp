@@ -355,7 +355,7 @@ void model_render_buffers(model_draw_list* scene, model_material* rendering_mate
 
 		if (forced_texture != -2) {
 			maps[TM_BASE] = forced_texture;
-			if (bm_is_valid(interp->translucent_bitmap()) && forced_texture == interp->translucent_bitmap()) {
+			if (bm_is_valid(interp->translucent_bitmap())) {
 				maps[TM_GLOW] = forced_texture;
 			}
 		} else if (!untextured) {

@@ -439,6 +439,14 @@ float model_render_get_depth(int objnum, int model_num, const matrix* orient, co
 int model_render_select_detail(float depth, int model_num, int detail_level_locked);
 bool model_render_check_detail_box(const vec3d* view_pos, const polymodel* pm, int submodel_num, uint64_t flags);
 bool model_render_centre_offset(vec3d* offset, const polymodel* pm, int detail_level, uint64_t flags);
+// Records the draws of one vertex buffer (mn -1: the detail level's merged buffer), and of a
+// submodel with its subtree.
+void model_render_buffers(model_draw_list* scene, model_material* rendering_material,
+	const model_render_params* interp, vertex_buffer* buffer, polymodel* pm, int mn, int detail_level,
+	uint tmap_flags);
+void model_render_children_buffers(model_draw_list* scene, model_material* rendering_material,
+	const model_render_params* interp, polymodel* pm, const polymodel_instance* pmi, int mn, int detail_level,
+	uint tmap_flags, bool trans_buffer);
 int model_render_determine_blend_mode(int base_bitmap, bool blending);
 void model_render_set_color_alpha(color* clr, float alpha, int blend_mode, bool untextured, bool desaturated);
 int model_render_elapsed_time(int objnum, uint64_t flags);

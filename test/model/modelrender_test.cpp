@@ -8,6 +8,7 @@
 #include "bmpman/bmpman.h"
 #include "debugconsole/console.h"
 #include "globalincs/systemvars.h"
+#include "graphics/paths/PathRenderer.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "ship/ship.h"
@@ -581,6 +582,30 @@ TEST_F(ModelRender, ArcsDrawOneRodOrTwo)
 	renderer().clear_calls();
 	model_render_arc(&a, &b, nullptr, &red, &red, 1.0f, 3);
 	EXPECT_EQ(renderer().count("render_primitives"), 2u);
+}
+
+TEST_F(ModelRender, DebugOverlaysDrawAndLeaveNoInstanceOpen)
+{
+	brm::Model m = small_model();
+	brm::Path path;
+	path.name = "$bay01";
+	path.vertices = {{brm::v3(0, 0, 0), 1.0f, {}}, {brm::v3(0, 0, 10), 1.0f, {}}};
+	m.paths.push_back(path);
+	const int id = load_id("ship.brm", m);
+	ASSERT_GE(id, 0);
+	graphics::paths::PathRenderer::init();
+
+	model_render_params p;
+	p.set_debug_flags(MRD_BOXES | MRD_BAY_PATHS | MRD_PATHS | MRD_RADIUS);
+	const int depth_before = instance_depth;
+	draw(p, id);
+	EXPECT_EQ(model_draws.size(), 3u) << "the model itself is drawn first";
+	// The boxes of the two children, the model's and the root's, twelve edges each, and the bay
+	// path's one segment and the path's: lines in the world.
+	EXPECT_GE(renderer().count("render_primitives"), 4u * 12u + 2u);
+	EXPECT_EQ(instance_depth, depth_before);
+
+	graphics::paths::PathRenderer::shutdown();
 }
 
 } // namespace
