@@ -12,6 +12,7 @@
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
 #include "scripting/api/libs/graphics.h"
+#include "tracing/FrameProfilerOverlay.h"
 
 #include <cstdio>
 
@@ -39,6 +40,7 @@ void gr_flip()
 	gr_mark_matrices_dirty();
 	// Motion is measured per frame.
 	mouse_reset_deltas();
+	frame_profiler_overlay_draw();
 	gr_reset_uniform_buffers();
 }
 

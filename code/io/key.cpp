@@ -396,6 +396,11 @@ void key_flush()
 	}
 }
 
+bool key_inited()
+{
+	return Key_inited;
+}
+
 int key_read_queue()
 {
 	int value = 0;

@@ -140,6 +140,8 @@ extern ubyte Key_state[NUM_KEYS];
 // the event pump. key_close runs at exit; a second init does nothing.
 void key_init();
 void key_close();
+// Whether key_init ran (and key_close has not): only then can keys arrive in the queue.
+bool key_inited();
 
 // Empties the queue, releases every key, restarts every key's down time and zeroes the press counts.
 void key_flush();

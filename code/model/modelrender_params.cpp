@@ -10,7 +10,6 @@
 
 #include <strings.h>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 bool Interp_lightning = true;
@@ -162,80 +161,55 @@ std::shared_ptr<model_texture_replace> model_instance_replace_texture(polymodel_
 
 namespace {
 
-// The next word of the command line, or "" when none follows.
-ZRK_string next_word()
+bool help_asked()
 {
-	dc_skip_white();
-	const char* start = Cp;
-	while (*Cp != '\0' && *Cp != ' ' && *Cp != '\t' && *Cp != '\n') {
-		++Cp;
-	}
-	return ZRK_string(start, static_cast<size_t>(Cp - start));
+	return dc_optional_string_either("help", "--help");
 }
 
-bool is_help_word(const ZRK_string& word)
+bool status_asked()
 {
-	return word == "help" || word == "--help";
+	return dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?");
 }
 
-bool is_status_word(const ZRK_string& word)
-{
-	return word == "status" || word == "--status" || word == "?" || word == "--?";
-}
-
-// Sets the switch from a boolean word, or toggles it when none follows; a word that is not a
-// boolean leaves it unchanged and says so.
+// Sets the switch from a boolean argument, or toggles it when none follows.
 void boolean_command(const char* command, const char* variable, bool* value)
 {
-	const ZRK_string word = next_word();
-	if (is_help_word(word)) {
+	if (help_asked()) {
 		dc_print("Usage: %s [bool]\nSets %s to true or false.  If nothing passed, then toggles it.\n", command,
 			variable);
 		return;
 	}
-	if (is_status_word(word)) {
+	if (status_asked()) {
 		dc_print("%s = %s\n", variable, *value ? "TRUE" : "FALSE");
 		return;
 	}
-	if (word.empty()) {
-		*value = !*value;
-	} else if (strcasecmp(word.c_str(), "true") == 0 || strcasecmp(word.c_str(), "yes") == 0 || word == "1" ||
-			   strcasecmp(word.c_str(), "on") == 0) {
-		*value = true;
-	} else if (strcasecmp(word.c_str(), "false") == 0 || strcasecmp(word.c_str(), "no") == 0 || word == "0" ||
-			   strcasecmp(word.c_str(), "off") == 0) {
-		*value = false;
+	bool given = false;
+	if (dc_maybe_read_bool(&given)) {
+		*value = given;
 	} else {
-		throw errParse(word.c_str(), dc_value_kind::Boolean);
+		*value = !*value;
 	}
 	dc_print("%s set to %s\n", variable, *value ? "TRUE" : "FALSE");
 }
 
 void model_darkening_command()
 {
-	const ZRK_string word = next_word();
-	if (is_help_word(word)) {
+	if (help_asked()) {
 		dc_print("Usage: model_darkening <float>\n");
 		dc_print("Sets the distance at which to start blacking out models (namely asteroids).\n");
 		return;
 	}
-	if (is_status_word(word)) {
+	if (status_asked()) {
 		dc_print("model_darkening = %.1f\n", Model_darkening_distance);
 		return;
 	}
-	char* end = nullptr;
-	const float value = strtof(word.c_str(), &end);
-	if (word.empty() || end == nullptr || *end != '\0') {
-		throw errParse(word.c_str(), dc_value_kind::Float);
-	}
-	Model_darkening_distance = value;
+	dc_read_float(&Model_darkening_distance);
 	dc_print("model_darkening set to %.1f\n", Model_darkening_distance);
 }
 
 void tiling_command()
 {
-	const ZRK_string word = next_word();
-	if (is_status_word(word)) {
+	if (status_asked()) {
 		dc_print("Tiled textures are %s", Model_tiling ? "ON" : "OFF");
 		return;
 	}

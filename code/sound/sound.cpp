@@ -8,3 +8,8 @@ int snd_play_3d(const game_snd* /*gs*/, const vec3d* /*source_pos*/, const vec3d
 {
 	return -1;
 }
+
+size_t snd_buffer_bytes()
+{
+	return 0;
+}

@@ -3,6 +3,8 @@
 // game settings table may change before the sound layer starts, and the request to play a sound in
 // 3D, which plays nothing while there is no sound device.
 
+#include <cstddef>
+
 struct game_snd;
 struct vec3d;
 
@@ -19,3 +21,7 @@ extern float Default_voice_volume; // voice messages
 int snd_play_3d(const game_snd* gs, const vec3d* source_pos, const vec3d* listen_pos, float radius = 0.0f,
 	const vec3d* source_vel = nullptr, int looping = 0, float vol_scale = 1.0f,
 	int priority = SND_PRIORITY_SINGLE_INSTANCE, float range_factor = 1.0f);
+
+// The bytes of sound data held in loaded sound buffers; none are loaded while there is no sound
+// device, so 0 until sounds load.
+size_t snd_buffer_bytes();

@@ -253,6 +253,16 @@ bool tracing_frame_profiling_enabled()
 	return Frame_profiler != nullptr;
 }
 
+std::mutex& tracing_get_mutex()
+{
+	return Tracing_mutex;
+}
+
+std::unique_ptr<tracing_profiler_sink>& tracing_frame_profiler_slot()
+{
+	return Frame_profiler;
+}
+
 void tracing_set_enabled(bool enabled)
 {
 	Tracing_enabled = enabled;

@@ -188,6 +188,10 @@ void tracing_set_writers(std::unique_ptr<tracing_event_sink> trace_file,
 void tracing_set_frame_profiler(std::unique_ptr<tracing_profiler_sink> profiler);
 // Whether a frame profiler is installed (its overlay then takes input events).
 bool tracing_frame_profiling_enabled();
+// The lock that guards the frame profiler slot, and the slot itself (read or replaced only while
+// holding the lock); the frame profiler's own lock is taken inside it.
+std::mutex& tracing_get_mutex();
+std::unique_ptr<tracing_profiler_sink>& tracing_frame_profiler_slot();
 
 // Scopes record while both tracing and scope recording are on; counters while counter recording is.
 void tracing_set_enabled(bool enabled);

@@ -16,10 +16,11 @@ using test::BitmapTest;
 
 class BitmapCommands : public BitmapTest {
   protected:
-	// Runs the command with the argument text as the console would; its output.
+	// Runs the command with the argument text as the console would; its output (the console expands
+	// tabs to the next multiple of four columns).
 	std::string run(const char* name, const char* arguments = "")
 	{
-		Dc_output_lines.clear();
+		dc_output_reset();
 		dc_command* command = dc_find_command(name);
 		EXPECT_NE(command, nullptr) << name;
 		if (command == nullptr) {
@@ -52,13 +53,13 @@ TEST_F(BitmapCommands, TheFourCommandsAreRegisteredWithTheirHelp)
 		EXPECT_STREQ(found->help, command.second);
 	}
 	EXPECT_EQ(run("bmpman", "  --help"), "Usage: BmpMan [arg]\nWhere arg can be any of the following:\n"
-										 "\tflush    Unloads all bitmaps.\n"
-										 "\tram [x]  Sets max mem usage to x MB. (Set to 0 to have no limit.)\n"
-										 "\t?        Displays status of Bitmap manager.\n");
+										 "    flush    Unloads all bitmaps.\n"
+										 "    ram [x]  Sets max mem usage to x MB. (Set to 0 to have no limit.)\n"
+										 "    ?        Displays status of Bitmap manager.\n");
 	EXPECT_EQ(run("bm_used", "help"), "Displays used bmpman slots usage with a breakdown per filetype\n\n");
-	EXPECT_EQ(run("bmpslots", "help"), "Usage: bmpslots\n\tWrites bitmap slot info to hc2_open.log\n");
-	EXPECT_EQ(run("bm_frag", "help").substr(0, 70),
-		"Displays a graphic showing the BmpMan fragmentation. Color key:\n\tGray ");
+	EXPECT_EQ(run("bmpslots", "help"), "Usage: bmpslots\n    Writes bitmap slot info to hc2_open.log\n");
+	EXPECT_EQ(run("bm_frag", "help").substr(0, 73),
+		"Displays a graphic showing the BmpMan fragmentation. Color key:\n    Gray ");
 }
 
 TEST_F(BitmapCommands, UsedSlotsByKind)
@@ -104,11 +105,11 @@ TEST_F(BitmapCommands, MemoryLimitAndStatus)
 	EXPECT_THROW(run("bmpman", "ram lots"), errParse);
 
 	const std::pair<int64_t, const char*> limits[] = {
-		{2048, "\tMax RAM allowed: 2.0 KB\n"},
-		{3 * 1048576 + 1, "\tMax RAM allowed: 3.0 MB\n"},
-		{1000, "\tMax RAM allowed: 1000 bytes\n"},
-		{0, "\tNo RAM limit\n"},
-		{-3, "\tNo RAM limit\n"},
+		{2048, "    Max RAM allowed: 2.0 KB\n"},
+		{3 * 1048576 + 1, "    Max RAM allowed: 3.0 MB\n"},
+		{1000, "    Max RAM allowed: 1000 bytes\n"},
+		{0, "    No RAM limit\n"},
+		{-3, "    No RAM limit\n"},
 	};
 	for (const auto& limit : limits) {
 		bm_ram_limit = limit.first;
