@@ -6,6 +6,7 @@
 
 #include "bmpman/bmpman.h"
 #include "globalincs/systemvars.h"
+#include "graphics/light.h"
 #include "lighting/lighting_profiles.h"
 #include "mod_table/mod_table.h"
 #include "object/object.h"
@@ -201,6 +202,56 @@ TEST_F(GlowPoints, SpritesReachTheBatcherOnlyWhenVisible)
 
 	Ship_info.clear();
 	Glowpoint_presets.clear();
+}
+
+TEST_F(GlowPoints, LightSourcePresetsAddLightsOnlyUnderDeferredLighting)
+{
+	polymodel pm = make_model(1000, 0, 0);
+	glowpoint_preset preset;
+	preset.is_light_source = true;
+	preset.light_radius_multiplier = 10.0f;
+	preset.light_color = vm_make_vec(1, 0, 0);
+	preset.light_mix_color = vm_make_vec(0, 0, 1);
+	preset.pulse_type = PULSE_SINE;
+	preset.pulse_period = 1000;
+	preset.pulse_period_override = true;
+	const vec3d pos = vm_make_vec(0, 0, 0);
+	Detail.lighting = 4;
+
+	Deferred_lighting = false;
+	Clock_ms = 250;
+	model_render_glow_point_light(0, &pos, &vm_identity_matrix, &pm.glow_point_banks[0], &preset, &pm, nullptr,
+		nullptr);
+	EXPECT_TRUE(frame_lights.empty()) << "forward lighting has no room for glow lights";
+
+	Deferred_lighting = true;
+	model_render_glow_point_light(0, &pos, &vm_identity_matrix, &pm.glow_point_banks[0], &preset, &pm, nullptr,
+		nullptr);
+	ASSERT_EQ(frame_lights.size(), 1u);
+	EXPECT_EQ(frame_lights[0].type, LT_POINT);
+	EXPECT_FLOAT_EQ(frame_lights[0].radb, 20.0f);
+	EXPECT_FLOAT_EQ(frame_lights[0].r, 1.0f) << "full pulse: the light colour";
+	EXPECT_FLOAT_EQ(frame_lights[0].b, 0.0f);
+
+	// A pulse of period 0 is dark and adds nothing; a cone follows its direction.
+	preset.pulse_period = 0;
+	model_render_glow_point_light(0, &pos, &vm_identity_matrix, &pm.glow_point_banks[0], &preset, &pm, nullptr,
+		nullptr);
+	EXPECT_EQ(frame_lights.size(), 1u);
+	preset.pulse_period = 1000;
+	preset.light_cone = true;
+	preset.cone_direction = vm_make_vec(0, 1, 0);
+	preset.dual_cone = true;
+	Clock_ms = 250;
+	model_render_glow_point_light(0, &pos, &vm_identity_matrix, &pm.glow_point_banks[0], &preset, &pm, nullptr,
+		nullptr);
+	ASSERT_EQ(frame_lights.size(), 2u);
+	EXPECT_EQ(frame_lights[1].type, LT_CONE);
+	EXPECT_FLOAT_EQ(frame_lights[1].vec2.y, 1.0f);
+	EXPECT_EQ(frame_lights[1].flags & LF_DUAL_CONE, LF_DUAL_CONE);
+
+	Deferred_lighting = false;
+	frame_lights.clear();
 }
 
 TEST_F(GlowPoints, ThrustersGlowOnlyWhenAskedAndScaleWithThrust)

@@ -10,6 +10,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/paths/PathRenderer.h"
 #include "mission/missionparse.h"
+#include "nebula/neb.h"
 #include "object/object.h"
 #include "ship/ship.h"
 
@@ -401,6 +402,59 @@ TEST_F(ModelRender, UntexturedAndWireframeModelsUseTheModelColour)
 	for (const auto& d : model_draws) {
 		EXPECT_NE(d.buffer, &pm->submodel[0].buffer);
 	}
+}
+
+TEST_F(ModelRender, StencilColourWritesAndFogFollowTheFlags)
+{
+	const int id = load_id("ship.brm", small_model());
+	The_mission.flags.set(Mission::Mission_Flags::Fullneb);
+	Neb2_fog_enabled = true;
+	Neb2_fog_color[0] = 10;
+	Neb2_fog_color[1] = 20;
+	Neb2_fog_color[2] = 30;
+
+	struct Case {
+		const char* what;
+		uint64_t flags;
+		bool stencil;
+		ComparisonFunction compare;
+		StencilOperation on_pass;
+		bool writes_colour;
+		bool fogged;
+	};
+	const Case cases[] = {
+		{"plain", 0, false, ComparisonFunction::Always, StencilOperation::Keep, true, true},
+		{"stencil read", MR_STENCIL_READ, true, ComparisonFunction::NotEqual, StencilOperation::Keep, true, true},
+		{"stencil write", MR_STENCIL_WRITE, true, ComparisonFunction::Always, StencilOperation::Replace, true, true},
+		// Both at once is refused by an assertion and drawn as a stencil read.
+		{"both", MR_STENCIL_READ | MR_STENCIL_WRITE, true, ComparisonFunction::NotEqual, StencilOperation::Keep, true,
+			true},
+		{"depth only", MR_DEPTH_ONLY, false, ComparisonFunction::Always, StencilOperation::Keep, false, true},
+		{"unfogged", MR_UNFOGGED, false, ComparisonFunction::Always, StencilOperation::Keep, true, false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		model_render_params p;
+		p.set_flags(c.flags);
+		model_draw_list list;
+		list.begin();
+		model_render_queue(&p, &list, id, &vm_identity_matrix, &vm_zero_vector);
+		ASSERT_EQ(list.draws().size(), 3u);
+		const model_material& mat = list.draws()[0].render_material;
+		EXPECT_EQ(mat.is_stencil_enabled(), c.stencil);
+		EXPECT_EQ(mat.get_stencil_func().compare, c.compare);
+		EXPECT_EQ(mat.get_stencil_func().mask, 0xFFFFu);
+		EXPECT_EQ(mat.get_front_stencil_op().depth_pass, c.on_pass);
+		EXPECT_EQ(mat.get_color_mask()[0], c.writes_colour);
+		EXPECT_EQ(mat.is_fogged(), c.fogged);
+		if (c.fogged) {
+			EXPECT_EQ(mat.get_fog_color()[2], 30);
+		}
+	}
+	EXPECT_EQ(boxes_with("Enabling stencil read and write at the same time is not supported!"), 1u);
+
+	The_mission.flags.remove(Mission::Mission_Flags::Fullneb);
+	Neb2_fog_enabled = false;
 }
 
 TEST_F(ModelRender, ThrusterSubmodelsComeLastUnlitAndOnlyWhenAsked)
