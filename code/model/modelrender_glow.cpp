@@ -95,6 +95,25 @@ void to_world(vec3d* out, const vec3d* model_pnt, const matrix* orient, const ve
 	vm_add_to(out, pos);
 }
 
+// Whether a ship passing through a warp portal hides the world point: it lies behind the portal.
+bool behind_warp_portal(const ship* shipp, const vec3d& world_pnt)
+{
+	if (shipp == nullptr) {
+		return false;
+	}
+	for (const ship::warp_portal* portal : {&shipp->warp_in, &shipp->warp_out}) {
+		if (!portal->active || portal->hyperspace) {
+			continue;
+		}
+		vec3d rel;
+		vm_difference(&rel, &world_pnt, &portal->pos);
+		if (vm_dot(&rel, &portal->orient.fvec) < 0.0f) {
+			return true;
+		}
+	}
+	return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -204,7 +223,7 @@ float glow_point_pulse(const glow_point_bank* bank, const glowpoint_preset* pres
 // Glow points
 
 void model_render_glow_point(int point_num, const vec3d* pos, const matrix* orient, const glow_point_bank* bank,
-	const glowpoint_preset* preset, const polymodel* pm, const polymodel_instance* pmi, const ship* /*shipp*/,
+	const glowpoint_preset* preset, const polymodel* pm, const polymodel_instance* pmi, const ship* shipp,
 	bool use_depth_buffer)
 {
 	if (point_num < 0 || point_num >= bank->num_points || !bank->points) {
@@ -218,6 +237,9 @@ void model_render_glow_point(int point_num, const vec3d* pos, const matrix* orie
 	to_world(&world_pnt, &model_pnt, orient, pos);
 	vec3d world_norm;
 	vm_local_to_world_dir(&world_norm, &model_norm, orient);
+	if (behind_warp_portal(shipp, world_pnt)) {
+		return;
+	}
 
 	const int type = preset != nullptr && preset->type_override ? preset->type : bank->type;
 	if (type == 0) {
@@ -290,7 +312,7 @@ void model_render_glow_point(int point_num, const vec3d* pos, const matrix* orie
 
 void model_render_glow_point_light(int point_num, const vec3d* pos, const matrix* orient,
 	const glow_point_bank* bank, const glowpoint_preset* preset, const polymodel* pm, const polymodel_instance* pmi,
-	const ship* /*shipp*/)
+	const ship* shipp)
 {
 	if (Detail.lighting <= 3 || !Deferred_lighting || preset == nullptr || !preset->is_light_source) {
 		return;
@@ -309,6 +331,9 @@ void model_render_glow_point_light(int point_num, const vec3d* pos, const matrix
 	glow_point_model_space(&model_pnt, &model_norm, gpt, bank->submodel_parent, pm, pmi);
 	vec3d world_pnt;
 	to_world(&world_pnt, &model_pnt, orient, pos);
+	if (behind_warp_portal(shipp, world_pnt)) {
+		return;
+	}
 
 	light l;
 	l.vec = world_pnt;
@@ -525,6 +550,9 @@ void model_render_thrusters(const model_render_params* interp, const polymodel* 
 			to_world(&world_pnt, &model_pnt, orient, pos);
 			vec3d world_norm;
 			vm_local_to_world_dir(&world_norm, &model_norm, orient);
+			if (behind_warp_portal(shipp, world_pnt)) {
+				continue;
+			}
 
 			vec3d to_eye;
 			vm_difference(&to_eye, &Eye_position, &world_pnt);

@@ -214,6 +214,16 @@ struct ship {
 	int64_t base_texture_anim_ms = 0;
 	// Per glow bank: false while the ship has the bank switched off; banks beyond the list are on.
 	ZRK_vector<bool> glow_point_bank_active;
+	// While the ship warps in or out: the warp effect's portal. What lies behind the portal (against
+	// its forward axis) is not yet, or no longer, in normal space; hyperspace effects have no portal.
+	struct warp_portal {
+		bool active = false;
+		bool hyperspace = false;
+		vec3d pos = vm_zero_vector;
+		matrix orient = vm_identity_matrix;
+	};
+	warp_portal warp_in;
+	warp_portal warp_out;
 };
 
 extern ship Ships[MAX_SHIPS];

@@ -194,6 +194,18 @@ TEST_F(GlowPoints, SpritesReachTheBatcherOnlyWhenVisible)
 	EXPECT_EQ(queued(m_texture), 0u);
 	batching_reset();
 
+	// Half through a warp portal whose forward axis points away from the point: not yet here. A
+	// hyperspace portal hides nothing.
+	ship warping;
+	warping.warp_in.active = true;
+	warping.warp_in.pos = vm_make_vec(0, 0, 1);
+	model_render_glow_points(&pm, nullptr, &warping, &vm_identity_matrix, &pos);
+	EXPECT_EQ(queued(m_texture), 0u);
+	warping.warp_in.hyperspace = true;
+	model_render_glow_points(&pm, nullptr, &warping, &vm_identity_matrix, &pos);
+	EXPECT_EQ(queued(m_texture), 6u);
+	batching_reset();
+
 	// Type 1: a flat quad whatever the facing.
 	pm = make_model(1000, 0, 0, 1);
 	pm.glow_point_banks[0].points[0].normal = vm_make_vec(0, 0, 1);
