@@ -7,6 +7,7 @@
 
 #include "ai/ai_profiles.h"
 #include "bmpman/bmpman.h"
+#include "decals/decals.h"
 #include "globalincs/systemvars.h"
 #include "graphics/grstub.h"
 #include "graphics/light.h"
@@ -776,9 +777,29 @@ void model_render_queue(const model_render_params* interp, model_draw_list* scen
 	}
 
 	if (!(model_flags & (MR_UNTEXTURED | MR_WITHOUT_INSIGNIA))) {
-		// Insignia become decal requests ("$Render insignias as decals:") once a decal module takes
-		// them; until then they are always drawn on the model's insignia faces.
-		scene->add_insignia(interp, pm, detail_level, interp->insignia_bitmap());
+		const int objnum = interp->objnum();
+		if (Render_insignias_as_decals && objnum >= 0 && objnum < MAX_OBJECTS && pm->n_insignias > 0 &&
+			bm_is_valid(interp->insignia_bitmap())) {
+			for (int i = 0; i < std::min(pm->n_insignias, MAX_MODEL_INSIGNIAS); ++i) {
+				const insignia& ins = pm->insignias[i];
+				if (ins.detail_level != detail_level) {
+					continue;
+				}
+				decals::creation_info info;
+				info.definition_handle = interp->insignia_bitmap();
+				info.objnum = objnum;
+				info.objsig = Objects[objnum].signature;
+				info.submodel = -1;
+				info.creation_time = static_cast<float>(Missiontime) / 65536.0f;
+				info.scale = 1.0f;
+				info.position = ins.position;
+				info.extent = vm_make_vec(ins.size, ins.size, ins.size);
+				info.orientation = ins.orientation;
+				decals::add_decal(info);
+			}
+		} else {
+			scene->add_insignia(interp, pm, detail_level, interp->insignia_bitmap());
+		}
 	}
 
 	if (centred) {

@@ -7,6 +7,8 @@
 #include "ai/ai_profiles.h"
 #include "bmpman/bmpman.h"
 #include "debugconsole/console.h"
+#include "decals/decals.h"
+#include "mod_table/mod_table.h"
 #include "globalincs/systemvars.h"
 #include "graphics/paths/PathRenderer.h"
 #include "mission/missionparse.h"
@@ -636,6 +638,49 @@ TEST_F(ModelRender, ArcsDrawOneRodOrTwo)
 	renderer().clear_calls();
 	model_render_arc(&a, &b, nullptr, &red, &red, 1.0f, 3);
 	EXPECT_EQ(renderer().count("render_primitives"), 2u);
+}
+
+TEST_F(ModelRender, InsigniaAreDrawnOnTheirFacesOrRequestedAsDecals)
+{
+	brm::Model m = small_model();
+	brm::Insignia ins;
+	ins.vertices = {brm::v3(-1, 5, -1), brm::v3(1, 5, -1), brm::v3(0, 5, 1)};
+	ins.faces = {{{0, 0, 0}, {1, 1, 0}, {2, 0.5f, 1}}};
+	m.insignias.push_back(ins);
+	write_texture("squadron");
+	const int id = load_id("ship.brm", m);
+	ASSERT_GE(id, 0);
+	ASSERT_EQ(model_get(id)->n_insignias, 1);
+	const int logo = bm_load("squadron");
+	ASSERT_GE(logo, 0);
+	Objects[4].type = OBJ_NONE;
+	Objects[4].signature = 77;
+
+	model_render_params p;
+	p.set_insignia_bitmap(logo);
+	p.set_objnum(4);
+	draw(p, id);
+	const auto triangles = renderer().calls_of("render_primitives");
+	ASSERT_EQ(triangles.size(), 1u) << "one face, drawn after the model";
+	EXPECT_TRUE(decals::Decal_requests.empty());
+
+	p.set_flags(MR_WITHOUT_INSIGNIA);
+	draw(p, id);
+	EXPECT_EQ(renderer().count("render_primitives"), 0u);
+
+	Render_insignias_as_decals = true;
+	p.set_flags(0);
+	draw(p, id);
+	EXPECT_EQ(renderer().count("render_primitives"), 0u);
+	ASSERT_EQ(decals::Decal_requests.size(), 1u);
+	EXPECT_EQ(decals::Decal_requests[0].definition_handle, logo);
+	EXPECT_EQ(decals::Decal_requests[0].objnum, 4);
+	EXPECT_EQ(decals::Decal_requests[0].objsig, 77);
+	EXPECT_EQ(decals::Decal_requests[0].submodel, -1);
+
+	Render_insignias_as_decals = false;
+	decals::clear_requests();
+	Objects[4] = object();
 }
 
 TEST_F(ModelRender, DebugOverlaysDrawAndLeaveNoInstanceOpen)
