@@ -10,6 +10,7 @@
 #include "graphics/shadows.h"
 #include "hud/hud.h"
 #include "lighting/lighting_profiles.h"
+#include "menuui/preview_lights.h"
 #include "osapi/dialogs.h"
 #include "prop/prop.h"
 #include "render/3d.h"
@@ -98,25 +99,6 @@ class preview_lighting_scope {
 	lighting_profile m_saved;
 	ZRK_vector<light> m_saved_lights;
 };
-
-// The interface screens' preview lights: three directional lights instead of the scene's.
-void preview_lights_setup()
-{
-	frame_lights.clear();
-	const vec3d directions[3] = {vm_make_vec(-0.5f, -0.4f, 0.75f), vm_make_vec(0.8f, 0.3f, 0.2f),
-		vm_make_vec(0.0f, -1.0f, -0.3f)};
-	const float intensities[3] = {1.0f, 0.4f, 0.2f};
-	for (int i = 0; i < 3; ++i) {
-		light l;
-		l.type = LT_DIRECTIONAL;
-		vm_normalize_into(&l.vec, &directions[i]);
-		vm_scale_in_place(&l.vec, -1.0f);
-		l.intensity = intensities[i];
-		l.r = l.g = l.b = 1.0f;
-		l.instance = i;
-		frame_lights.push_back(l);
-	}
-}
 
 } // namespace
 
