@@ -83,7 +83,8 @@ bool is_no_model_name(const char* name)
 	return name == nullptr || name[0] == '\0' || strcasecmp(name, "none") == 0 || strcasecmp(name, "<none>") == 0;
 }
 
-// Switches to the lighting of the interface screens for its lifetime and back on every way out.
+// Keeps the scene's lighting profile and lights, and puts them back on every way out of a preview.
+// (Switching to the interface screens' own profile needs the profile table, which is not read yet.)
 class preview_lighting_scope {
   public:
 	preview_lighting_scope() : m_saved(lighting_profiles_current()), m_saved_lights(frame_lights) {}

@@ -377,6 +377,8 @@ TEST_F(UiInstances, DestroyedSubsystemListsHashWithoutOrderOrCase)
 {
 	EXPECT_EQ(destroyed_subsystems_hash({}), 0u);
 	const uint64_t a = destroyed_subsystems_hash({"Engine", "radar"});
+	// Worked out independently from the two FNV-1a hashes and the mixing steps.
+	EXPECT_EQ(a, 0xc951470d0158b502ULL);
 	EXPECT_EQ(a, destroyed_subsystems_hash({"RADAR", "engine"}));
 	EXPECT_NE(a, destroyed_subsystems_hash({"engine"}));
 	EXPECT_NE(a, destroyed_subsystems_hash({"engine", "radar", "radar"}));
