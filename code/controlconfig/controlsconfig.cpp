@@ -2,9 +2,27 @@
 
 #include "globalincs/memory.h"
 #include "io/key.h"
+#include "io/keycontrol.h"
+#include "io/timer.h"
 #include "io/mouse.h"
 
 ZRK_vector<CC_item> Control_config;
+
+void control_used(int id)
+{
+	if (id < 0 || id >= static_cast<int>(Control_config.size())) {
+		return;
+	}
+	if (id < CCFG_MAX && Control_action_skip_count[id] != 0) {
+		return;
+	}
+	Control_config[id].used = timer_ui_now_ms();
+}
+
+bool control_check_lua_override(int)
+{
+	return false;
+}
 
 bool CC_bind::is_mouse_button_down() const
 {

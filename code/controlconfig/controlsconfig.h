@@ -10,11 +10,23 @@
 struct CC_item {
 	// The action's display text, also the name scripts give the action.
 	ZRK_string text;
+	// Either blocks the action: switched off by the tables or the mission, or locked by a script.
+	bool disabled = false;
+	bool locked = false;
+	// UI milliseconds of the last use; 0 before the first.
+	uint64_t used = 0;
 };
 
 // The controls in action order; an item's index is the action number that control hooks pass. Empty
 // until the control configuration is set up.
 extern ZRK_vector<CC_item> Control_config;
+
+// Notes that the action was used now (training missions and scripts ask); nothing while its skip
+// count swallows it.
+void control_used(int id);
+// Whether a script's key-binding override claims the action. Script overrides come with the
+// control scripting; until then none claims one.
+bool control_check_lua_override(int id);
 
 // The device of a binding: one of these, or a joystick slot from 0 to 3.
 using io::joystick::CID_JOY0;

@@ -6,6 +6,8 @@ constexpr int GS_STATE_GAME_PLAY = 2;
 constexpr int GS_STATE_LAB = 49;
 constexpr int GS_STATE_INGAME_OPTIONS = 55;
 constexpr int GS_EVENT_QUIT_GAME = 5;
+constexpr int GS_EVENT_SHOW_GOALS = 28;
+constexpr int GS_EVENT_PLAYER_WARPOUT_START = 41;
 
 constexpr int MAX_GAMESEQ_LEVELS = 10;
 constexpr int MAX_GAMESEQ_EVENTS = 20;
@@ -40,5 +42,7 @@ int gameseq_state_from_name(const char* name);
 
 // Bits of Game_mode, the flags of how the game runs.
 constexpr int GM_MULTIPLAYER = 1 << 0;
+// The player's ship is lost: the control actions do nothing.
+constexpr int GM_DEAD = 1 << 2;
 
 extern int Game_mode;

@@ -45,3 +45,7 @@ bool gamesnd_parse_game_sound(const char* tag, gamesnd_id* idx_dest)
 	}
 	return true;
 }
+
+void gamesnd_play_iface(int) {}
+
+void gamesnd_play_game(int) {}

@@ -38,3 +38,8 @@ game_snd* gamesnd_get_game_sound(gamesnd_id handle);
 // handle, the invalid one with a table warning when no sound has that name (no warning for "-1").
 // Returns whether the key was there; without it the handle is left alone.
 bool gamesnd_parse_game_sound(const char* tag, gamesnd_id* idx_dest);
+
+// Interface sounds ("failure" 10, "user select" 18 ...) and game sounds by number. Their tables and
+// the 2D playback come with the sound layer; until then these play nothing.
+void gamesnd_play_iface(int number);
+void gamesnd_play_game(int number);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 bool Openxr_requested = false;
+bool Openxr_recenter_requested = false;
 float Openxr_scale = 1.0f;
 
 XrInstance Openxr_instance = XR_NULL_HANDLE;

@@ -15,6 +15,8 @@
 
 // "-vr": virtual reality was asked for. Cleared when the headset cannot be set up.
 extern bool Openxr_requested;
+// Set by the controls to make the headset's view recentre on its next frame.
+extern bool Openxr_recenter_requested;
 // Head-tracking positions (the eyes and the distance between them) are multiplied by this.
 extern float Openxr_scale;
 

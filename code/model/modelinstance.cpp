@@ -3,6 +3,7 @@
 // their own, and the transforms that carry points, directions and frames between a submodel and
 // the world through the instance's chain of submodel frames; and the screen bounds of models.
 
+#include "model/animation/modelanimation.h"
 #include "model/model_internal.h"
 #include "model/modelrender.h"
 
@@ -140,7 +141,7 @@ void model_delete_instance(int model_instance_num)
 	if (pmi == nullptr) {
 		return;
 	}
-	// Running animations are stopped here once the animation system holds per-instance state.
+	animation::ModelAnimation::stopAll(pmi);
 	Polygon_model_instances[static_cast<size_t>(model_instance_num)] = nullptr;
 	delete pmi;
 	Intrinsic_motions.erase(model_instance_num);

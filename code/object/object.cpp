@@ -4,6 +4,19 @@
 #include "weapon/weapon.h"
 
 object Objects[MAX_OBJECTS];
+object* Player_obj = nullptr;
+
+void shield_balance(object* objp, float penalty)
+{
+	float total = 0.0f;
+	for (float quadrant : objp->shield_quadrant) {
+		total += quadrant;
+	}
+	const float each = total * (1.0f - penalty) / 4.0f;
+	for (float& quadrant : objp->shield_quadrant) {
+		quadrant = each;
+	}
+}
 int Obj_highest_index = -1;
 ZRK_map<int, raw_model_object> Raw_model_objects;
 

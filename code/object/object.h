@@ -6,6 +6,7 @@
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
 #include "math/vecmat.h"
+#include "physics/physics.h"
 
 constexpr int MAX_OBJECTS = 5000;
 
@@ -81,7 +82,17 @@ struct object {
 	matrix orient = vm_identity_matrix;
 	// Bounding-sphere radius.
 	float radius = 0.0f;
+	physics_info phys_info;
+	// Shield strength of each of the four quadrants; their sum is the shield's total.
+	float shield_quadrant[4] = {};
 };
+
+// The player's ship object; null when there is none (always in the editor).
+extern object* Player_obj;
+
+// Spreads the shield's total evenly over its quadrants after taking the fraction `penalty`
+// (0 to 1) of it away.
+void shield_balance(object* objp, float penalty);
 
 extern object Objects[MAX_OBJECTS];
 // The highest slot of Objects in use; -1 while none is.

@@ -11,4 +11,10 @@ EffectHostObject::EffectHostObject(const object* objp, const vec3d& offset, cons
 {
 }
 
+void EffectHostSubmodel::setObject(const object* objp)
+{
+	m_objnum = static_cast<int>(objp - Objects);
+	m_objsig = objp->signature;
+}
+
 } // namespace particle

@@ -2,7 +2,10 @@
 
 #include "playerman/player.h"
 
+#include "network/multi.h"
+#include "object/object.h"
 #include "options/Option.h"
+#include "gamesequence/gamesequence.h"
 #include "parse/parselo.h"
 
 #include <algorithm>
@@ -12,6 +15,29 @@ FlightMode Flight_mode = FlightMode::ShipLocked;
 
 object* Viewer_obj = nullptr;
 int Viewer_mode = 0;
+
+void player_toggle_match_target_speed()
+{
+	if (Player == nullptr) {
+		return;
+	}
+	if ((Game_mode & GM_MULTIPLAYER) != 0 &&
+		((Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_OBSERVER) != 0) ||
+			(Player_obj != nullptr && Player_obj->type == OBJ_OBSERVER))) {
+		return;
+	}
+	const int target = Player->target_objnum;
+	if (target < 0 || target >= MAX_OBJECTS || Objects[target].type != OBJ_SHIP) {
+		return;
+	}
+	if ((Player->flags & PLAYER_FLAGS_MATCH_TARGET) != 0) {
+		Player->flags &= ~PLAYER_FLAGS_MATCH_TARGET;
+	} else if (Objects[target].phys_info.fspeed > 0.1f) {
+		// A docked target moves with its dock group; docking is not tracked yet, so each object's
+		// own speed stands for its group's.
+		Player->flags |= PLAYER_FLAGS_MATCH_TARGET;
+	}
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "options/Option.h"
 
 RadarIconMode Radar_icon_mode = RadarIconMode::On;
+int Radar_range = 0;
 
 namespace {
 

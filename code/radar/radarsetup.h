@@ -5,3 +5,7 @@
 // target ("HUD.Radar2dIconMode").
 enum class RadarIconMode : int { Off = 0, On = 1, TargetOnly = 2 };
 extern RadarIconMode Radar_icon_mode;
+
+// The radar's range setting: 0 short (2000 m), 1 long (10,000 m), 2 unlimited.
+constexpr int RR_MAX_RANGES = 3;
+extern int Radar_range;

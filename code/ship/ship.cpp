@@ -1,8 +1,14 @@
 #include "ship/ship.h"
 
+#include "globalincs/memory.h"
 #include "globalincs/systemvars.h"
+#include "hud/hud.h"
+#include "localization/localize.h"
+#include "model/model.h"
+#include "object/object.h"
 #include "osapi/dialogs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -179,5 +185,125 @@ void ship_reset_all()
 	Ship_types.clear();
 	for (auto& s : Ships) {
 		s = ship();
+	}
+}
+
+ship* Player_ship = nullptr;
+
+int ship_count_live()
+{
+	int count = 0;
+	for (const ship& s : Ships) {
+		if (s.objnum >= 0 && s.objnum < MAX_OBJECTS && Objects[s.objnum].type == OBJ_SHIP &&
+			!Objects[s.objnum].flags[Object::Object_Flags::Should_be_dead]) {
+			++count;
+		}
+	}
+	return count;
+}
+
+float ship_get_subsystem_strength(const ship* shipp, int type)
+{
+	if (type < 0 || type >= SUBSYSTEM_MAX) {
+		return 1.0f;
+	}
+	const ship_subsys_info& info = shipp->subsys_info[type];
+	if (info.aggregate_max_hits <= 0.0f) {
+		return 1.0f;
+	}
+	return std::max(0.0f, info.aggregate_current_hits) / info.aggregate_max_hits;
+}
+
+namespace {
+
+// The next bank after `current` that carries a weapon, stepping by `step` and wrapping; -1 for none.
+int next_loaded_bank(const int* weapons, int count, int current, int step)
+{
+	for (int tried = 1; tried <= count; ++tried) {
+		const int bank = ((current + step * tried) % count + count) % count;
+		if (weapons[bank] >= 0) {
+			return bank;
+		}
+	}
+	return -1;
+}
+
+const w_bank* model_bank(const ship* shipp, int bank, bool primary)
+{
+	if (shipp->ship_info_index < 0 || shipp->ship_info_index >= static_cast<int>(Ship_info.size())) {
+		return nullptr;
+	}
+	const int model_num = Ship_info[shipp->ship_info_index].model_num;
+	const polymodel* pm = model_num >= 0 ? model_get(model_num) : nullptr;
+	if (pm == nullptr) {
+		return nullptr;
+	}
+	const int count = primary ? pm->n_guns : pm->n_missiles;
+	if (bank < 0 || bank >= count) {
+		return nullptr;
+	}
+	return primary ? &pm->gun_banks[bank] : &pm->missile_banks[bank];
+}
+
+} // namespace
+
+bool ship_select_next_primary(ship* shipp, bool next)
+{
+	ship_weapon& sw = shipp->weapons;
+	const int count = std::min(sw.num_primary_banks, MAX_SHIP_PRIMARY_BANKS);
+	// Without a selection the first step lands on the first bank (forward) or the last (back).
+	const int current = sw.current_primary_bank >= 0 ? sw.current_primary_bank : (next ? count - 1 : 0);
+	const int bank = count > 0 ? next_loaded_bank(sw.primary_bank_weapons, count, current, next ? 1 : -1) : -1;
+	if (bank < 0) {
+		HUD_printf("%s", lcl_get_xstr("This ship has no primary weapons", -1));
+		return false;
+	}
+	sw.current_primary_bank = bank;
+	return true;
+}
+
+bool ship_select_next_secondary(ship* shipp)
+{
+	ship_weapon& sw = shipp->weapons;
+	const int count = std::min(sw.num_secondary_banks, MAX_SHIP_SECONDARY_BANKS);
+	const int current = sw.current_secondary_bank >= 0 ? sw.current_secondary_bank : count - 1;
+	const int bank = count > 0 ? next_loaded_bank(sw.secondary_bank_weapons, count, current, 1) : -1;
+	if (bank < 0) {
+		HUD_printf("%s", lcl_get_xstr("This ship has no secondary weapons", 33));
+		return false;
+	}
+	sw.current_secondary_bank = bank;
+	return true;
+}
+
+int ship_primary_bank_firing_points(const ship* shipp, int bank)
+{
+	const w_bank* b = model_bank(shipp, bank, true);
+	return b != nullptr ? b->num_slots : 0;
+}
+
+int ship_secondary_bank_firing_points(const ship* shipp, int bank)
+{
+	const w_bank* b = model_bank(shipp, bank, false);
+	return b != nullptr ? b->num_slots : 0;
+}
+
+bool ship_warpout_collision_danger(const object*)
+{
+	return false;
+}
+
+void ship_self_destruct(object* objp)
+{
+	// Object deletion and the death effects come with the ship runtime; marking the object is what
+	// they start from.
+	objp->flags.set(Object::Object_Flags::Should_be_dead);
+}
+
+void reinforcement_init(reinforcements* rf, const char* name)
+{
+	*rf = reinforcements();
+	if (name != nullptr && bounded_strcpy("code/ship/ship", 7021, rf->name, name) != 0) {
+		rf->name[0] = '\0';
 	}
 }

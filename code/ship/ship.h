@@ -8,6 +8,7 @@
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
 #include "math/vecmat.h"
+#include "model/animation/modelanimation.h"
 
 #include <memory>
 
@@ -30,6 +31,18 @@ enum class Info_Flags {
 	Awacs,
 	No_lighting,
 	NUM_VALUES
+};
+} // namespace Ship
+
+// The live ship's flags, by bit (the mission logic names the bits it can set).
+namespace Ship {
+enum class Ship_Flags {
+	Dying = 7,                // the ship is going down: its pilot's weapon and energy keys do nothing
+	Secondary_dual_fire = 20, // the current secondary bank fires from two points at once
+	Primitive_sensors = 33,   // "primitive-sensors": no targeting
+	No_subspace_drive = 37,   // "no-subspace-drive"
+	No_ets = 53,              // "no-ets": no energy transfer
+	NUM_VALUES = 64
 };
 } // namespace Ship
 
@@ -96,6 +109,7 @@ struct stepped_translation {
 };
 
 struct engine_wash_info;
+struct object;
 
 // A subsystem of a ship class: what the ship tables give and what the class's model adds.
 struct subsystem_info {
@@ -151,6 +165,9 @@ struct ship_info {
 	int model_num_hud = -1;
 	int n_subsystems = 0;
 	ZRK_vector<subsystem_info> subsystems;
+	// The animations of the ship's model and of its cockpit model.
+	animation::ModelAnimationSet animations;
+	animation::ModelAnimationSet cockpit_animations;
 	// What model rendering and previews read: glow bank → glow point preset (key -1: every bank),
 	// the close-up camera, team colours and texture replacements (old name, new name).
 	ZRK_unordered_map<int, int> glowpoint_bank_override_map;
@@ -196,6 +213,27 @@ constexpr int MAX_SHIP_SECONDARY_BANKS = 4;
 struct ship_weapon {
 	int primary_bank_weapons[MAX_SHIP_PRIMARY_BANKS] = {-1, -1, -1};
 	int secondary_bank_weapons[MAX_SHIP_SECONDARY_BANKS] = {-1, -1, -1, -1};
+
+	int num_primary_banks = 0;
+	int num_secondary_banks = 0;
+	// The selected banks; -1 while none is.
+	int current_primary_bank = -1;
+	int current_secondary_bank = -1;
+	// When each bank may fire next: legacy game timestamps (1 = at once).
+	int next_primary_fire_stamp[MAX_SHIP_PRIMARY_BANKS] = {1, 1, 1};
+	int next_secondary_fire_stamp[MAX_SHIP_SECONDARY_BANKS] = {1, 1, 1, 1};
+	int secondary_bank_ammo[MAX_SHIP_SECONDARY_BANKS] = {};
+	// How many of the bank's firing points one shot uses, and which point fires next.
+	int primary_bank_slot_count[MAX_SHIP_PRIMARY_BANKS] = {1, 1, 1};
+	int primary_firepoint_next_to_fire_index[MAX_SHIP_PRIMARY_BANKS] = {};
+	// Position in the weapon class's firing pattern, per bank.
+	int primary_bank_pattern_index[MAX_SHIP_PRIMARY_BANKS] = {};
+};
+
+// A subsystem type's hit points over all of a ship's subsystems of that type.
+struct ship_subsys_info {
+	float aggregate_max_hits = 0.0f;
+	float aggregate_current_hits = 0.0f;
 };
 
 struct ship {
@@ -210,6 +248,14 @@ struct ship {
 	ship_iff_color_map ship_iff_info;
 	// When the running ship effect (the shader effect of "ship-effect") ends; -1 while none runs.
 	int ship_effect_end_timestamp = -1;
+	flagset<Ship::Ship_Flags> flags;
+	ship_subsys_info subsys_info[SUBSYSTEM_MAX];
+	// The ship's network signature in multiplayer; 0 outside it.
+	unsigned short net_signature = 0;
+	// Energy transfer indices (0 to 12) of the shields, weapons and engines.
+	int shield_recharge_index = 4;
+	int weapon_recharge_index = 4;
+	int engine_recharge_index = 4;
 	// Game clock (milliseconds) from which the ship's texture animations run.
 	int64_t base_texture_anim_ms = 0;
 	// Per glow bank: false while the ship has the bank switched off; banks beyond the list are on.
@@ -237,6 +283,53 @@ int ship_name_lookup_or_alternate(const char* name, bool include_players = false
 
 // Empties the class and ship type lists and frees every ship slot.
 void ship_reset_all();
+
+// The player's ship; null when there is none (always in the editor).
+extern ship* Player_ship;
+
+// Ships whose objects are not about to be deleted.
+int ship_count_live();
+
+// A type's share of its hit points left, 0 to 1; 1 for a type the ship does not have.
+float ship_get_subsystem_strength(const ship* shipp, int type);
+
+// Selects the next (or previous) primary, or the next secondary, bank with a weapon, wrapping;
+// false (with the HUD message "This ship has no primary/secondary weapons") when there is none.
+bool ship_select_next_primary(ship* shipp, bool next);
+bool ship_select_next_secondary(ship* shipp);
+
+// The number of firing points of a bank on the ship's model; 0 without a model or bank.
+int ship_primary_bank_firing_points(const ship* shipp, int bank);
+int ship_secondary_bank_firing_points(const ship* shipp, int bank);
+
+// Whether something lies in the way of the ship's warp-out. Collision prediction comes with the
+// ship runtime; until then nothing is in the way.
+bool ship_warpout_collision_danger(const object* objp);
+
+// Destroys a live ship at once (its pilot's self-destruct).
+void ship_self_destruct(object* objp);
+
+constexpr int MAX_REINFORCEMENT_MESSAGES = 5;
+constexpr int RF_TYPE_ATTACK_PROTECT = 0; // "Attack/Protect"
+constexpr int RF_TYPE_REPAIR_REARM = 1;   // "Repair/Rearm"
+
+// A ship or wing the player may call in.
+struct reinforcements {
+	char name[NAME_LENGTH] = "";
+	int type = RF_TYPE_ATTACK_PROTECT;
+	// "$Num times:" the reinforcement may be called.
+	int uses = 1;
+	// "+Arrival delay:" in seconds.
+	int arrival_delay = 0;
+	int num_times = 0;
+	int flags = 0;
+	char no_messages[MAX_REINFORCEMENT_MESSAGES][NAME_LENGTH] = {};  // "+No Messages:"
+	char yes_messages[MAX_REINFORCEMENT_MESSAGES][NAME_LENGTH] = {}; // "+Yes Messages:"
+};
+
+// A fresh reinforcement record for the ship or wing; a null name leaves the name empty, one of
+// 32 characters or more is reported and leaves it empty too.
+void reinforcement_init(reinforcements* rf, const char* name);
 
 // How a ship arrives or departs by warp. Owners (classes, species, mission ships) keep an index
 // into Warp_param_pool; equal records are shared.

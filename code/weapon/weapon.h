@@ -6,11 +6,13 @@
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
 #include "math/vecmat.h"
+#include "model/animation/modelanimation.h"
 #include "utils/modular_curves.h"
 
 namespace Weapon {
 enum class Info_Flags {
 	Player_allowed, // "player allowed": the class may be part of a player loadout
+	Cycle,          // the pilot may cycle how many firing points one shot of its bank uses
 	NUM_VALUES
 };
 } // namespace Weapon
@@ -57,6 +59,11 @@ struct weapon_info {
 	vec3d closeup_pos = vm_zero_vector;
 	float closeup_zoom = 1.0f;
 	bool no_lighting = false;
+	// The weapon classes a bank of this class fires in turn, when it has such a pattern; the pilot
+	// may step through it.
+	ZRK_vector<int> firing_pattern;
+	// The animations of the class's model.
+	animation::ModelAnimationSet animations;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;

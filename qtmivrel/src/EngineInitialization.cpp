@@ -19,6 +19,7 @@
 #include "localization/fhash.h"
 #include "localization/localize.h"
 #include "math/curve.h"
+#include "model/animation/modelanimation.h"
 #include "model/model.h"
 #include "model/modelrender.h"
 #include "mod_table/mod_table.h"
@@ -113,6 +114,9 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 
 	listener(SubSystem::Iff);
 	iff_initialize();
+
+	listener(SubSystem::ModelAnimations);
+	animation::loadAnimationTables();
 
 	listener(SubSystem::Species);
 	species_init();

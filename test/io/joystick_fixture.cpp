@@ -54,6 +54,7 @@ SDL_JoystickID JoystickFixture::attach(const VirtualDevice& device)
 	description.vendor_id = 0x1234;
 	description.product_id = device.product;
 	description.name = device.name;
+	description.Rumble = device.rumble;
 	const int index = SDL_JoystickAttachVirtualEx(&description);
 	EXPECT_GE(index, 0) << SDL_GetError();
 	const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);

@@ -21,6 +21,8 @@ struct VirtualDevice {
 	int buttons = 4;
 	int hats = 0;
 	bool gamepad = false;
+	// Called with the intensities when the device is asked to rumble; none: it cannot.
+	int(SDLCALL* rumble)(void* userdata, Uint16 low, Uint16 high) = nullptr;
 };
 
 class JoystickFixture : public OptionFixture {

@@ -1,0 +1,188 @@
+#pragma once
+// Control actions: what a press of a control bound to a discrete action does (targeting, squad
+// messages, HUD switches, weapon and energy keys, autopilot, photo mode), and the divisor table the
+// firing-point cycling steps through.
+
+#include "globalincs/types.h"
+
+#include <cstdint>
+
+// The control actions, in control-configuration order.
+enum IoActionId : int {
+	TARGET_NEXT, // 0
+	TARGET_PREV,
+	TARGET_NEXT_CLOSEST_HOSTILE,
+	TARGET_PREV_CLOSEST_HOSTILE,
+	TOGGLE_AUTO_TARGETING,
+	TARGET_NEXT_CLOSEST_FRIENDLY,
+	TARGET_PREV_CLOSEST_FRIENDLY,
+	TARGET_SHIP_IN_RETICLE,
+	TARGET_CLOSEST_SHIP_ATTACKING_TARGET,
+	TARGET_LAST_TRANMISSION_SENDER,
+	STOP_TARGETING_SHIP, // 10
+	TARGET_SUBOBJECT_IN_RETICLE,
+	TARGET_NEXT_SUBOBJECT,
+	TARGET_PREV_SUBOBJECT,
+	STOP_TARGETING_SUBSYSTEM,
+	MATCH_TARGET_SPEED,
+	TOGGLE_AUTO_MATCH_TARGET_SPEED,
+	FIRE_PRIMARY,
+	FIRE_SECONDARY,
+	CYCLE_NEXT_PRIMARY,
+	CYCLE_PREV_PRIMARY, // 20
+	CYCLE_SECONDARY,
+	CYCLE_NUM_MISSLES,
+	LAUNCH_COUNTERMEASURE,
+	FORWARD_THRUST,
+	REVERSE_THRUST,
+	BANK_LEFT,
+	BANK_RIGHT,
+	PITCH_FORWARD,
+	PITCH_BACK,
+	YAW_LEFT, // 30
+	YAW_RIGHT,
+	ZERO_THROTTLE,
+	MAX_THROTTLE,
+	ONE_THIRD_THROTTLE,
+	TWO_THIRDS_THROTTLE,
+	PLUS_5_PERCENT_THROTTLE,
+	MINUS_5_PERCENT_THROTTLE,
+	ATTACK_MESSAGE,
+	DISARM_MESSAGE,
+	DISABLE_MESSAGE, // 40
+	ATTACK_SUBSYSTEM_MESSAGE,
+	CAPTURE_MESSAGE,
+	ENGAGE_MESSAGE,
+	FORM_MESSAGE,
+	IGNORE_MESSAGE,
+	PROTECT_MESSAGE,
+	COVER_MESSAGE,
+	WARP_MESSAGE,
+	REARM_MESSAGE,
+	TARGET_CLOSEST_SHIP_ATTACKING_SELF, // 50
+	VIEW_CHASE,
+	VIEW_EXTERNAL,
+	VIEW_EXTERNAL_TOGGLE_CAMERA_LOCK,
+	VIEW_SLEW,
+	VIEW_OTHER_SHIP,
+	VIEW_DIST_INCREASE,
+	VIEW_DIST_DECREASE,
+	VIEW_CENTER,
+	PADLOCK_UP,
+	PADLOCK_DOWN, // 60
+	PADLOCK_LEFT,
+	PADLOCK_RIGHT,
+	RADAR_RANGE_CYCLE,
+	SQUADMSG_MENU,
+	SHOW_GOALS,
+	END_MISSION,
+	TARGET_TARGETS_TARGET,
+	AFTERBURNER,
+	INCREASE_WEAPON,
+	DECREASE_WEAPON, // 70
+	INCREASE_SHIELD,
+	DECREASE_SHIELD,
+	INCREASE_ENGINE,
+	DECREASE_ENGINE,
+	ETS_EQUALIZE,
+	SHIELD_EQUALIZE,
+	SHIELD_XFER_TOP,
+	SHIELD_XFER_BOTTOM,
+	SHIELD_XFER_LEFT,
+	SHIELD_XFER_RIGHT, // 80
+	XFER_SHIELD,
+	XFER_LASER,
+	GLIDE_WHEN_PRESSED,
+	BANK_WHEN_PRESSED,
+	SHOW_NAVMAP,
+	ADD_REMOVE_ESCORT,
+	ESCORT_CLEAR,
+	TARGET_NEXT_ESCORT_SHIP,
+	TARGET_CLOSEST_REPAIR_SHIP,
+	TARGET_NEXT_UNINSPECTED_CARGO, // 90
+	TARGET_PREV_UNINSPECTED_CARGO,
+	TARGET_NEWEST_SHIP,
+	TARGET_NEXT_LIVE_TURRET,
+	TARGET_PREV_LIVE_TURRET,
+	TARGET_NEXT_BOMB,
+	TARGET_PREV_BOMB,
+	MULTI_MESSAGE_ALL,
+	MULTI_MESSAGE_FRIENDLY,
+	MULTI_MESSAGE_HOSTILE,
+	MULTI_MESSAGE_TARGET, // 100
+	MULTI_OBSERVER_ZOOM_TO,
+	TIME_SPEED_UP,
+	TIME_SLOW_DOWN,
+	TOGGLE_HUD_CONTRAST,
+	MULTI_TOGGLE_NETINFO,
+	MULTI_SELF_DESTRUCT,
+	TOGGLE_HUD,
+	RIGHT_SLIDE_THRUST,
+	LEFT_SLIDE_THRUST,
+	UP_SLIDE_THRUST, // 110
+	DOWN_SLIDE_THRUST,
+	HUD_TARGETBOX_TOGGLE_WIREFRAME,
+	VIEW_TOPDOWN,
+	VIEW_TRACK_TARGET,
+	AUTO_PILOT_TOGGLE,
+	NAV_CYCLE,
+	TOGGLE_GLIDING,
+	CYCLE_PRIMARY_WEAPON_SEQUENCE,
+	CUSTOM_CONTROL_1,
+	CUSTOM_CONTROL_2, // 120
+	CUSTOM_CONTROL_3,
+	CUSTOM_CONTROL_4,
+	CUSTOM_CONTROL_5,
+	JOY_HEADING_AXIS,
+	JOY_PITCH_AXIS,
+	JOY_BANK_AXIS,
+	JOY_ABS_THROTTLE_AXIS,
+	JOY_REL_THROTTLE_AXIS,
+	COMMS_MENU_MOVE_UP,
+	COMMS_MENU_MOVE_DOWN, // 130
+	COMMS_MENU_SELECT,
+	TOGGLE_HUD_SHADOWS,
+	CYCLE_PRIMARY_WEAPON_PATTERN,
+	TOGGLE_PHOTO_MODE,
+	PHOTO_MODE_FILTER_PREV,
+	PHOTO_MODE_FILTER_NEXT,
+	PHOTO_MODE_FILTER_RESET,
+	PHOTO_MODE_PARAM_DECREASE,
+	PHOTO_MODE_PARAM_INCREASE,
+	VR_RECENTER, // 140
+	CCFG_MAX
+};
+
+// A non-zero count makes the next presses of the action do nothing: a positive count is used up
+// one press at a time, a negative one swallows presses until it is changed.
+extern int Control_action_skip_count[CCFG_MAX];
+
+struct net_player;
+
+// 1 when the action was performed or absorbed, 0 when it was not handled (the caller may then treat
+// the key otherwise).
+int control_action_do(int id);
+// The weapon and energy actions; with a network player the server acts for that client's ship.
+int control_action_do_critical(int id, net_player* pl = nullptr);
+bool control_action_is_targeting(int id);
+
+// Per n, the divisors of n in ascending order.
+class factor_table {
+  public:
+	explicit factor_table(size_t size = 0) { resize(size); }
+
+	// Keeps or builds the entries for 1 to n.
+	void resize(size_t n);
+	// The divisor of n after `current`, back to 1 after n itself; 1 (reported) when `current`
+	// does not divide n.
+	uint64_t getNext(uint64_t n, uint64_t current);
+	// Whether b divides a.
+	static bool isFactor(uint64_t a, uint64_t b);
+
+	const ZRK_vector<ZRK_vector<uint64_t>>& entries() const { return m_table; }
+
+  private:
+	ZRK_vector<ZRK_vector<uint64_t>> m_table;
+};
+
+extern factor_table Factor_table;
