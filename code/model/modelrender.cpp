@@ -458,6 +458,25 @@ void model_render_buffers(model_draw_list* scene, model_material* rendering_mate
 	}
 }
 
+namespace {
+
+// A batched detail buffer draws every submodel of the level where the transform buffer places it;
+// a submodel left out (blown off, or outside its detail box) is collapsed with its subtree, so
+// that it does not show at the model's origin.
+void hide_batched_subtree(const polymodel* pm, int mn, uint tmap_flags)
+{
+	if (!(tmap_flags & TMAP_FLAG_BATCH_TRANSFORMS)) {
+		return;
+	}
+	matrix4 collapsed{};
+	model_iterate_submodel_tree(pm, mn, [&](int submodel, int) {
+		Model_transform_buffer.set(submodel, collapsed);
+		Model_transform_buffer.set_previous(submodel, collapsed);
+	});
+}
+
+} // namespace
+
 void model_render_children_buffers(model_draw_list* scene, model_material* rendering_material,
 	const model_render_params* interp, polymodel* pm, const polymodel_instance* pmi, int mn, int detail_level,
 	uint tmap_flags, bool trans_buffer)
@@ -470,6 +489,7 @@ void model_render_children_buffers(model_draw_list* scene, model_material* rende
 	if (pmi != nullptr && static_cast<size_t>(mn) < pmi->submodel.size()) {
 		smi = &pmi->submodel[static_cast<size_t>(mn)];
 		if (smi->blown_off) {
+			hide_batched_subtree(pm, mn, tmap_flags);
 			return;
 		}
 	}
@@ -485,6 +505,7 @@ void model_render_children_buffers(model_draw_list* scene, model_material* rende
 
 	const vec3d eye = scene->eye_in_current_frame();
 	if (!model_render_check_detail_box(&eye, pm, mn, model_flags)) {
+		hide_batched_subtree(pm, mn, tmap_flags);
 		if (thruster) {
 			rendering_material->set_lighting(true);
 		}

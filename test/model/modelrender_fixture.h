@@ -6,6 +6,7 @@
 #include "model/model_fixture.h"
 #include "model/modelrender.h"
 
+#include "graphics/render.h"
 #include "graphics/uniforms.h"
 #include "render/3d.h"
 #include "render/batching.h"
@@ -34,6 +35,7 @@ class ModelRenderTest : public ModelTest {
 	{
 		ModelTest::SetUp();
 		m_renderer = std::make_unique<ScopedRecordingRenderer>();
+		forget_immediate_buffer();
 		gr_screen.mode = GraphicsAPI::OpenGL;
 		gr_screen.max_w = 800;
 		gr_screen.max_h = 600;
@@ -76,8 +78,17 @@ class ModelRenderTest : public ModelTest {
 		gr_shutdown_uniform_buffer_manager();
 		Model_render_clock_ms = m_saved_clock;
 		frame_lights.clear();
+		forget_immediate_buffer();
 		m_renderer.reset();
 		ModelTest::TearDown();
+	}
+
+	// The immediate buffer belongs to the recorder of one test; the next one makes its own.
+	static void forget_immediate_buffer()
+	{
+		gr_immediate_buffer_handle = gr_buffer_handle::invalid();
+		immediate_buffer_offset = 0;
+		immediate_buffer_size = 0;
 	}
 
 	RecordingRenderer& renderer() { return m_renderer->get(); }

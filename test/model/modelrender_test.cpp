@@ -587,6 +587,16 @@ TEST_F(ModelRender, ABatchedDetailLevelIsOneBufferWithItsSubmodelsInTheTransform
 	EXPECT_FLOAT_EQ(Model_transform_buffer.matrices()[1].a1d[12], -6.0f) << "left's place";
 	EXPECT_FLOAT_EQ(Model_transform_buffer.matrices()[2].a1d[12], 6.0f) << "right's place";
 
+	// A blown-off submodel of a batched level collapses instead of showing at the origin.
+	const int inst = model_create_instance(-1, id);
+	model_get_instance(inst)->submodel[1].blown_off = true;
+	list.begin();
+	model_render_queue(&p, &list, id, inst, &vm_identity_matrix, &vm_zero_vector);
+	ASSERT_EQ(Model_transform_buffer.matrices().size(), 3u);
+	const matrix4& left = Model_transform_buffer.matrices()[1];
+	EXPECT_TRUE(std::all_of(std::begin(left.a1d), std::end(left.a1d), [](float f) { return f == 0.0f; }));
+	EXPECT_FLOAT_EQ(Model_transform_buffer.matrices()[2].a1d[12], 6.0f);
+
 	model_render_params unbatched;
 	unbatched.set_flags(MR_UNBATCHED);
 	list.begin();
