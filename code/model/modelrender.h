@@ -512,7 +512,7 @@ bool model_render_preview(const model_preview_request& request);
 // 1 a new instance for the key, 0 the cached one, -1 failure (out is then -1).
 int model_render_get_ui_instance(int model_id, int* model_instance_out, uint64_t destroyed_hash);
 uint64_t destroyed_subsystems_hash(const ZRK_vector<ZRK_string>& names);
-// Deletes the instances not asked for in the last 5 frames; at most once per frame (gr_flip).
-void model_render_ui_cache_purge();
+// model_render_ui_cache_purge (declared with the model instances) deletes the instances not asked
+// for in the last 5 frames, at most once per frame, from the end of frame.
 void model_render_ui_cache_clear();
 size_t model_render_ui_cache_size();
