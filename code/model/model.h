@@ -67,7 +67,9 @@ class shared_array {
 	{
 		shared_array result;
 		if (n > 0) {
-			result.m_data = std::shared_ptr<T[]>(new T[n]());
+			// Owned before the shared pointer takes it, so that no path frees it twice.
+			std::unique_ptr<T[]> data(new T[n]());
+			result.m_data = std::shared_ptr<T[]>(std::move(data));
 		}
 		return result;
 	}
@@ -758,6 +760,25 @@ void model_copy_subsystem_data(int n_subsystems, subsystem_info* d_sp, const sub
 // ---------------------------------------------------------------------------------------------
 // Model instances
 
+// A lightning arc on a submodel, in the submodel's frame; effects add them, rendering draws them.
+constexpr ubyte MARC_TYPE_DAMAGED = 0;
+constexpr ubyte MARC_TYPE_EMP = 1;
+constexpr ubyte MARC_TYPE_SHIP = 2;
+constexpr ubyte MARC_TYPE_SCRIPTED = 3;
+
+struct model_arc {
+	color primary_color_1;
+	color primary_color_2;
+	color secondary_color;
+	float width = 0.0f;
+	vec3d endpoint_1 = vm_zero_vector;
+	vec3d endpoint_2 = vm_zero_vector;
+	ubyte arc_type = MARC_TYPE_DAMAGED;
+	ubyte segment_depth = 4;
+	// Points kept from frame to frame; null makes fresh ones at each draw.
+	const ZRK_vector<vec3d>* persistent_arc_points = nullptr;
+};
+
 // The state of one submodel of a model instance.
 struct submodel_instance {
 	// Radians about the submodel's axis, 0 to 2π.
@@ -781,6 +802,7 @@ struct submodel_instance {
 	vec3d prev_offset = vm_zero_vector;
 	// Lightning arcs; filled by the renderer's effects.
 	ZRK_vector<std::pair<vec3d, vec3d>> electrical_arcs;
+	ZRK_vector<model_arc> arcs;
 	vec3d rotation_axis = vm_zero_vector;
 	vec3d translation_axis = vm_zero_vector;
 };
@@ -924,21 +946,12 @@ void model_interp_strip_ends(vec3d* end1, vec3d* end2, const vec3d* direction, c
 // False when the glow bank's subsystem is destroyed or disrupted.
 bool model_glow_bank_subsystem_alive(int objnum, int subsys_index);
 
-// Render flag that turns the debug drawings off.
-constexpr uint64_t MR_DEBUG_DRAWING_OFF = 0x4000;
+// The debug drawings draw nothing when their render flags hold MR_OUTLINE_ONLY_ALT.
 void model_draw_bounding_box(const polymodel* pm, const bsp_info* submodel, uint64_t flags);
 void model_draw_shield_mesh(const polymodel* pm, uint64_t flags);
 void model_draw_paths(int model_num, uint64_t flags);
 void model_draw_bay_paths(int model_num);
 void model_draw_dock_points(int model_num);
-
-// Debug-console switches the model renderer reads.
-extern bool Interp_lightning;
-extern bool Model_polys;
-extern bool Model_texturing;
-extern bool Model_tiling;
-// Distance at which models start to darken.
-extern float Model_darkening;
 
 // ---------------------------------------------------------------------------------------------
 // Geometry of submodels

@@ -5,8 +5,8 @@
 
 #include "model/model_internal.h"
 
-#include "globalincs/systemvars.h"
 #include "math/fvi.h"
+#include "model/modelrender.h"
 #include "osapi/dialogs.h"
 #include "render/3d.h"
 #include "tracing/tracing.h"
@@ -414,49 +414,6 @@ void test_shield()
 	}
 }
 
-// Whether the submodel is drawn from the eye, as the renderer decides by its detail box or sphere
-// (eye in the submodel's parent frame).
-bool detail_box_passes(const vec3d& eye, const polymodel* pm, int mn)
-{
-	const bsp_info& sm = pm->submodel[mn];
-	static const float scales[] = {0.2f, 0.5f, 0.8f, 1.0f};
-	const int detail = Detail.detail_distance;
-	float s = detail >= 0 && detail < 4 ? scales[detail] : 1.2f;
-	if (sm.flags[Model::Submodel_flags::No_distance_scaling]) {
-		s = 1.0f;
-	}
-	if (sm.use_render_box != 0) {
-		vec3d centre;
-		if (sm.flags[Model::Submodel_flags::Has_render_box_offset]) {
-			centre = sm.render_box_offset;
-		} else {
-			model_find_submodel_offset(&centre, pm, mn);
-		}
-		vec3d rel;
-		vm_difference(&rel, &eye, &centre);
-		bool in = true;
-		for (int i = 0; i < 3; ++i) {
-			if (rel.a1d[i] < s * sm.render_box_min.a1d[i] || rel.a1d[i] > s * sm.render_box_max.a1d[i]) {
-				in = false;
-			}
-		}
-		if ((in ? 1 : -1) != sm.use_render_box) {
-			return false;
-		}
-	}
-	if (sm.use_render_sphere != 0) {
-		vec3d centre;
-		if (sm.flags[Model::Submodel_flags::Has_render_sphere_offset]) {
-			centre = sm.render_sphere_offset;
-		} else {
-			model_find_submodel_offset(&centre, pm, mn);
-		}
-		const bool in = s * sm.render_sphere_radius >= vm_point_distance(&eye, &centre);
-		return (in ? 1 : -1) == sm.use_render_sphere;
-	}
-	return true;
-}
-
 // The world point in the current submodel's frame.
 void to_submodel_frame(vec3d* out, const vec3d* world)
 {
@@ -476,7 +433,7 @@ void test_own_geometry(int mn, bool* stop_all)
 	if ((mc->flags & MC_RENDERED_ONLY) != 0) {
 		vec3d eye;
 		to_submodel_frame(&eye, &Eye_position);
-		if (!detail_box_passes(eye, pm, mn)) {
+		if (!model_render_check_detail_box(&eye, pm, mn, 0)) {
 			return;
 		}
 	}

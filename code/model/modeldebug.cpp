@@ -1,21 +1,14 @@
-// Debug views of a model drawn through the 3D drawing layer (bounding boxes, the shield mesh, paths,
-// bay paths and dock points), and the debug-console switches the model renderer reads.
+// Debug views of a model drawn through the 3D drawing layer: bounding boxes, the shield mesh, paths,
+// bay paths and dock points.
 
 #include "model/model_internal.h"
 
-#include "debugconsole/console.h"
 #include "graphics/2d.h"
+#include "model/modelrender.h"
 #include "render/3d.h"
 #include "render/3ddraw.h"
 
-#include <cstring>
 #include <strings.h>
-
-bool Interp_lightning = true;
-bool Model_polys = true;
-bool Model_texturing = true;
-bool Model_tiling = true;
-float Model_darkening = 1500.0f;
 
 namespace {
 
@@ -53,7 +46,7 @@ class depth_off {
 
 void model_draw_bounding_box(const polymodel* pm, const bsp_info* submodel, uint64_t flags)
 {
-	if (pm == nullptr || (flags & MR_DEBUG_DRAWING_OFF) != 0) {
+	if (pm == nullptr || (flags & MR_OUTLINE_ONLY_ALT) != 0) {
 		return;
 	}
 	set_debug_color(128, 0, 0);
@@ -75,7 +68,7 @@ void model_draw_bounding_box(const polymodel* pm, const bsp_info* submodel, uint
 
 void model_draw_shield_mesh(const polymodel* pm, uint64_t flags)
 {
-	if (pm == nullptr || (flags & MR_DEBUG_DRAWING_OFF) != 0) {
+	if (pm == nullptr || (flags & MR_OUTLINE_ONLY_ALT) != 0) {
 		return;
 	}
 	set_debug_color(0, 0, 200);
@@ -103,7 +96,7 @@ void model_draw_shield_mesh(const polymodel* pm, uint64_t flags)
 
 void model_draw_paths(int model_num, uint64_t flags)
 {
-	if ((flags & MR_DEBUG_DRAWING_OFF) != 0) {
+	if ((flags & MR_OUTLINE_ONLY_ALT) != 0) {
 		return;
 	}
 	const polymodel* pm = model_get(model_num);
@@ -165,81 +158,3 @@ void model_draw_dock_points(int model_num)
 		}
 	}
 }
-
-// ---------------------------------------------------------------------------------------------
-// Debug-console commands
-
-namespace {
-
-bool status_asked()
-{
-	return dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?");
-}
-
-void bool_command(const char* command, const char* variable, bool* value)
-{
-	if (dc_optional_string_either("help", "--help")) {
-		dc_print("Usage: %s [bool]\nSets %s to true or false.  If nothing passed, then toggles it.\n", command,
-			variable);
-		return;
-	}
-	if (status_asked()) {
-		dc_print("%s = %s\n", variable, *value ? "TRUE" : "FALSE");
-		return;
-	}
-	bool given = false;
-	if (!dc_maybe_read_bool(&given)) {
-		given = !*value;
-	}
-	*value = given;
-	dc_print("%s set to %s\n", variable, *value ? "TRUE" : "FALSE");
-}
-
-void arcs_command()
-{
-	bool_command("Arcs", "Interp_lightning", &Interp_lightning);
-}
-
-void model_polys_command()
-{
-	bool_command("model_polys", "Model_polys", &Model_polys);
-}
-
-void model_texturing_command()
-{
-	bool_command("model_texturing", "Model_texturing", &Model_texturing);
-}
-
-void model_darkening_command()
-{
-	if (dc_optional_string_either("help", "--help")) {
-		dc_print("Usage: model_darkening <float>\n");
-		dc_print("Sets the distance at which to start blacking out models (namely asteroids).\n");
-		return;
-	}
-	if (status_asked()) {
-		dc_print("model_darkening = %.1f\n", static_cast<double>(Model_darkening));
-		return;
-	}
-	dc_read_float(&Model_darkening);
-	dc_print("model_darkening set to %.1f\n", static_cast<double>(Model_darkening));
-}
-
-void tiling_command()
-{
-	if (status_asked()) {
-		dc_print("Tiled textures are %s", Model_tiling ? "ON" : "OFF");
-		return;
-	}
-	Model_tiling = !Model_tiling;
-	dc_print(Model_tiling ? "Tiled textures\n" : "Non-tiled textures\n");
-}
-
-} // namespace
-
-dc_command Arcs_command("Arcs", "Sets or toggles the boolean: Interp_lightning", arcs_command);
-dc_command Model_polys_command("model_polys", "Sets or toggles the boolean: Model_polys", model_polys_command);
-dc_command Model_texturing_command("model_texturing", "Sets or toggles the boolean: Model_texturing",
-	model_texturing_command);
-dc_command Model_darkening_command("model_darkening", "Makes models darker with distance", model_darkening_command);
-dc_command Tiling_command("tiling", "Toggles rendering of tiled textures (default is on)", tiling_command);

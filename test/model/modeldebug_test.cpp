@@ -3,6 +3,7 @@
 
 #include "graphics/draw_fixture.h"
 #include "model/model.h"
+#include "model/modelrender.h"
 #include "render/3ddraw.h"
 #include "graphics/paths/PathRenderer.h"
 
@@ -121,9 +122,9 @@ TEST_F(ModelDebugDrawing, BoundingBoxesAreTwelveEdgesInTheirColour)
 
 	draws.clear();
 	renderer->clear_calls();
-	model_draw_bounding_box(m_pm, &m_pm->submodel[0], MR_DEBUG_DRAWING_OFF);
-	model_draw_shield_mesh(m_pm, MR_DEBUG_DRAWING_OFF);
-	model_draw_paths(MODEL_ID, MR_DEBUG_DRAWING_OFF);
+	model_draw_bounding_box(m_pm, &m_pm->submodel[0], MR_OUTLINE_ONLY_ALT);
+	model_draw_shield_mesh(m_pm, MR_OUTLINE_ONLY_ALT);
+	model_draw_paths(MODEL_ID, MR_OUTLINE_ONLY_ALT);
 	EXPECT_TRUE(draws.empty());
 }
 

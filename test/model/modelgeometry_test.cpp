@@ -1,10 +1,8 @@
 // Geometry queries over loaded models: random points of the collision geometry, box distances and
-// face distances, arc subdivision, strip ends, the glow-bank subsystem test and the debug-console
-// switches.
+// face distances, arc subdivision, strip ends and the glow-bank subsystem test.
 
 #include "model_fixture.h"
 
-#include "debugconsole/console.h"
 #include "object/object.h"
 #include "render/3d.h"
 #include "ship/ship.h"
@@ -247,80 +245,6 @@ TEST_F(ModelGeometry, GlowBanksGoDarkWithTheirSubsystem)
 	Objects[0].type = OBJ_WEAPON;
 	engine.current_hits = 0.0f;
 	EXPECT_TRUE(model_glow_bank_subsystem_alive(0, 0));
-}
-
-class ModelConsole : public ModelTest {
-  protected:
-	std::string run(const char* name, const char* arguments = "")
-	{
-		dc_output_reset();
-		dc_command* command = dc_find_command(name);
-		EXPECT_NE(command, nullptr) << name;
-		if (command == nullptr) {
-			return "";
-		}
-		Cp = arguments;
-		try {
-			command->function();
-		} catch (const errParse&) {
-			return "<parse error>";
-		}
-		std::string text;
-		for (size_t i = 0; i < Dc_output_lines.size(); ++i) {
-			text += Dc_output_lines[i];
-			if (i + 1 < Dc_output_lines.size()) {
-				text += "\n";
-			}
-		}
-		while (!text.empty() && text.back() == '\n') {
-			text.pop_back();
-		}
-		return text;
-	}
-
-	void TearDown() override
-	{
-		Interp_lightning = true;
-		Model_polys = true;
-		Model_texturing = true;
-		Model_tiling = true;
-		Model_darkening = 1500.0f;
-		ModelTest::TearDown();
-	}
-};
-
-TEST_F(ModelConsole, SwitchesAreShownSetAndToggled)
-{
-	struct Case {
-		const char* command;
-		const char* arguments;
-		const char* output;
-	} cases[] = {
-		{"Arcs", "status", "Interp_lightning = TRUE"},
-		{"Arcs", "", "Interp_lightning set to FALSE"},
-		{"Arcs", "yes", "Interp_lightning set to TRUE"},
-		{"Arcs", "help", "Usage: Arcs [bool]\nSets Interp_lightning to true or false.  If nothing passed, then toggles it."},
-		{"model_polys", "false", "Model_polys set to FALSE"},
-		{"model_polys", "?", "Model_polys = FALSE"},
-		{"model_texturing", "0", "Model_texturing set to FALSE"},
-		{"model_texturing", "maybe", "<parse error>"},
-		{"model_darkening", "--status", "model_darkening = 1500.0"},
-		{"model_darkening", "2000.5", "model_darkening set to 2000.5"},
-		{"model_darkening", "help",
-			"Usage: model_darkening <float>\nSets the distance at which to start blacking out models (namely "
-			"asteroids)."},
-		{"model_darkening", "far", "<parse error>"},
-		{"tiling", "status", "Tiled textures are ON"},
-		{"tiling", "whatever", "Non-tiled textures"},
-		{"tiling", "", "Tiled textures"},
-	};
-	for (const auto& c : cases) {
-		SCOPED_TRACE(std::string(c.command) + " " + c.arguments);
-		EXPECT_EQ(run(c.command, c.arguments), c.output);
-	}
-	EXPECT_FALSE(Model_polys);
-	EXPECT_EQ(Model_darkening, 2000.5f);
-	EXPECT_EQ(std::string(dc_find_command("model_darkening")->help), "Makes models darker with distance");
 }
 
 } // namespace
