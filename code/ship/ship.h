@@ -232,6 +232,15 @@ struct ship {
 	int shield_recharge_index = 4;
 	int weapon_recharge_index = 4;
 	int engine_recharge_index = 4;
+	// Read by effect curves; kept current once the ship runtime runs ships.
+	float ship_max_hull_strength = 0.0f;
+	float ship_max_shield_strength = 0.0f;
+	float afterburner_fuel = 0.0f;
+	int cmeasure_count = 0;
+	float weapon_energy = 0.0f;
+	float emp_intensity = 0.0f;
+	// Game timestamp of the final explosion; 0 or negative while not set.
+	int final_death_time = 0;
 };
 
 extern ship Ships[MAX_SHIPS];
