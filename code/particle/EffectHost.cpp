@@ -6,6 +6,9 @@
 #include "osapi/dialogs.h"
 #include "particle/ParticleEffect.h"
 #include "particle/particle.h"
+#include "ship/ship.h"
+#include "utils/Random.h"
+#include "weapon/beam.h"
 #include "weapon/weapon.h"
 
 #include <cfloat>
@@ -112,6 +115,8 @@ EffectHostObject::EffectHostObject(const object* objp, const vec3d& offset, cons
 {
 	if (objp->type == OBJ_WEAPON && objp->instance >= 0 && objp->instance < MAX_WEAPONS) {
 		m_weaponOrBeamSig = Weapons[objp->instance].weapon_signature;
+	} else if (objp->type == OBJ_BEAM && objp->instance >= 0 && objp->instance < MAX_BEAMS) {
+		m_weaponOrBeamSig = Beams[objp->instance].sig;
 	}
 }
 
@@ -161,6 +166,9 @@ bool EffectHostObject::isValid() const
 		const object& obj = Objects[m_objnum];
 		if (obj.type == OBJ_WEAPON && obj.instance >= 0 && obj.instance < MAX_WEAPONS) {
 			return Weapons[obj.instance].weapon_signature == m_weaponOrBeamSig;
+		}
+		if (obj.type == OBJ_BEAM && obj.instance >= 0 && obj.instance < MAX_BEAMS) {
+			return Beams[obj.instance].sig == m_weaponOrBeamSig;
 		}
 	}
 	return true;
@@ -253,6 +261,203 @@ bool EffectHostSubmodel::isValid() const
 	}
 	const polymodel* pm = model_get(model_num);
 	return pm != nullptr && pm->id == m_modelId;
+}
+
+// Turret
+
+EffectHostTurret::EffectHostTurret(const object* objp, int turretSubobj, int firePoint, bool ownTurret,
+	const matrix& orientationOverride, bool orientationOverrideRelative)
+	: EffectHost(orientationOverride, orientationOverrideRelative),
+	  m_objnum(objp != nullptr ? static_cast<int>(objp - Objects) : -1), m_objsig(objp != nullptr ? objp->signature : -1),
+	  m_turret(turretSubobj), m_firePoint(firePoint), m_ownTurret(ownTurret)
+{
+	if (objp == nullptr || objp->type != OBJ_SHIP) {
+		return;
+	}
+	const subsystem_info* data = turretData();
+	HCO_ASSERT_MSG(data != nullptr, "EffectHostTurret constructed with missing subsystem!");
+	if (data != nullptr && data->turret_num_firing_points <= 0) {
+		dialogs_report_warning(LOCATION, "Turret on submodel %d has no firing points; it emits no particles.",
+			turretSubobj);
+	}
+}
+
+const subsystem_info* EffectHostTurret::turretData() const
+{
+	if (m_objnum < 0 || m_objnum >= MAX_OBJECTS) {
+		return nullptr;
+	}
+	const object& obj = Objects[m_objnum];
+	if (obj.type != OBJ_SHIP || obj.instance < 0 || obj.instance >= MAX_SHIPS) {
+		return nullptr;
+	}
+	ship& shipp = Ships[obj.instance];
+	if (m_ownTurret) {
+		return &shipp.beam_sys_info;
+	}
+	const ship_subsys* subsys = ship_get_subsys_for_submodel(&shipp, m_turret);
+	return subsys != nullptr ? subsys->system_info : nullptr;
+}
+
+std::pair<vec3d, matrix> EffectHostTurret::getPositionAndOrientation(bool relativeToParent, float interp,
+	const std::optional<vec3d>& tabledOffset) const
+{
+	const subsystem_info* data = turretData();
+	if (data == nullptr || data->turret_num_firing_points <= 0) {
+		return {vm_zero_vector, vm_identity_matrix};
+	}
+	const object& obj = Objects[m_objnum];
+	const polymodel* pm = model_get(object_get_model(&obj));
+	const polymodel_instance* pmi = model_get_instance(object_get_model_instance(&obj));
+	const vec3d& point = data->turret_firing_point[m_firePoint % data->turret_num_firing_points];
+	const vec3d base = interpolated_position(obj, interp);
+	const matrix* objorient = relativeToParent ? nullptr : &obj.orient;
+	const vec3d* objpos = relativeToParent ? nullptr : &base;
+	vec3d position, direction;
+	model_instance_local_to_global_point(&position, &point, pm, pmi, data->turret_gun_sobj, objorient, objpos);
+	model_instance_local_to_global_dir(&direction, &data->turret_norm, pm, pmi, data->turret_gun_sobj, objorient);
+	vm_normalize_in_place_safe(&direction);
+
+	matrix orientation;
+	if (m_orientationOverrideRelative) {
+		vec3d up = pm != nullptr && m_turret >= 0 && m_turret < pm->n_models ? pm->submodel[m_turret].orientation.uvec
+		                                                                   : vm_make_vec(0.0f, 1.0f, 0.0f);
+		matrix gun;
+		vm_vector_2_matrix(&gun, &direction, &up, nullptr);
+		orientation = multiply(m_orientationOverride, gun);
+	} else if (relativeToParent) {
+		orientation = multiply(m_orientationOverride, transpose(obj.orient));
+	} else {
+		orientation = m_orientationOverride;
+	}
+	if (tabledOffset.has_value()) {
+		vm_add_scaled_to(&position, &direction, tabledOffset->z);
+	}
+	return {position, orientation};
+}
+
+vec3d EffectHostTurret::getVelocity() const
+{
+	return Objects[m_objnum].phys_info.vel;
+}
+
+EffectAttachment EffectHostTurret::getAttachment() const
+{
+	return EffectAttachment::object(m_objnum, m_objsig);
+}
+
+float EffectHostTurret::getHostRadius() const
+{
+	return Objects[m_objnum].radius;
+}
+
+bool EffectHostTurret::isValid() const
+{
+	if (m_objnum < 0 || m_turret < 0 || !valid_slot(m_objnum, m_objsig) || Objects[m_objnum].type != OBJ_SHIP) {
+		return false;
+	}
+	// A turret without firing points has nowhere to emit from: taking the point index modulo their
+	// count would divide by zero.
+	const subsystem_info* data = turretData();
+	return data != nullptr && data->turret_num_firing_points > 0;
+}
+
+// Beam
+
+namespace {
+
+const beam* beam_of(int objnum)
+{
+	if (objnum < 0 || objnum >= MAX_OBJECTS) {
+		return nullptr;
+	}
+	const object& obj = Objects[objnum];
+	if (obj.type != OBJ_BEAM || obj.instance < 0 || obj.instance >= MAX_BEAMS) {
+		return nullptr;
+	}
+	return &Beams[obj.instance];
+}
+
+vec3d beam_direction(const beam& b)
+{
+	vec3d d;
+	vm_difference(&d, &b.last_shot, &b.last_start);
+	vm_normalize_in_place_safe(&d);
+	return d;
+}
+
+} // namespace
+
+EffectHostBeam::EffectHostBeam(const object* beamObject, const matrix& orientationOverride,
+	bool orientationOverrideRelative)
+	: EffectHost(orientationOverride, orientationOverrideRelative), m_objnum(static_cast<int>(beamObject - Objects)),
+	  m_objsig(beamObject->signature), m_beamSig(0)
+{
+	const beam* b = beam_of(m_objnum);
+	m_beamSig = b != nullptr ? b->sig : 0;
+}
+
+std::pair<vec3d, matrix> EffectHostBeam::getPositionAndOrientation(bool /*relativeToParent*/, float /*interp*/,
+	const std::optional<vec3d>& tabledOffset) const
+{
+	const beam* b = beam_of(m_objnum);
+	if (b == nullptr) {
+		return {vm_zero_vector, vm_identity_matrix};
+	}
+	const vec3d d = beam_direction(*b);
+	const float length = vm_point_distance(&b->last_shot, &b->last_start);
+	const float u = random_float01();
+	vec3d position = b->last_start;
+	// With no range every point would be at the start: the limit of the rule below, without its
+	// division by zero.
+	if (b->range > 0.0f) {
+		const float share = 1.0f - length / b->range;
+		const float base = share * share;
+		const float v = (1.0f - base) * u + base;
+		vm_add_scaled_to(&position, &d, b->range * (1.0f - std::sqrt(v)));
+	}
+	if (tabledOffset.has_value()) {
+		vm_add_scaled_to(&position, &d, tabledOffset->z);
+	}
+	matrix along = vm_identity_matrix;
+	along.fvec = d;
+	vm_matrix_rebuild_from_fvec(&along);
+	return {position, m_orientationOverrideRelative ? multiply(m_orientationOverride, along) : m_orientationOverride};
+}
+
+vec3d EffectHostBeam::getVelocity() const
+{
+	const beam* b = beam_of(m_objnum);
+	if (b == nullptr) {
+		return vm_zero_vector;
+	}
+	const float speed = b->weapon_info_index >= 0 && b->weapon_info_index < static_cast<int>(Weapon_info.size())
+	                        ? Weapon_info[b->weapon_info_index].max_speed
+	                        : 0.0f;
+	vec3d velocity = beam_direction(*b);
+	vm_scale_in_place(&velocity, speed);
+	return velocity;
+}
+
+float EffectHostBeam::getParticleMultiplier() const
+{
+	const beam* b = beam_of(m_objnum);
+	return b != nullptr ? vm_point_distance(&b->last_shot, &b->last_start) / 1000.0f : 1.0f;
+}
+
+float EffectHostBeam::getHostRadius() const
+{
+	const beam* b = beam_of(m_objnum);
+	return b != nullptr ? b->beam_width : 0.0f;
+}
+
+bool EffectHostBeam::isValid() const
+{
+	if (!valid_slot(m_objnum, m_objsig)) {
+		return false;
+	}
+	const beam* b = beam_of(m_objnum);
+	return b != nullptr && (m_beamSig == 0 || b->sig == m_beamSig);
 }
 
 // Particle

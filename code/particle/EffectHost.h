@@ -11,6 +11,7 @@
 #include <utility>
 
 struct object;
+struct subsystem_info;
 
 namespace particle {
 
@@ -122,6 +123,51 @@ class EffectHostSubmodel : public EffectHost {
 	int m_objsig;
 	int m_submodel;
 	int m_modelId;
+};
+
+// A turret's firing point on a ship: the point and its gun direction follow the turret.
+class EffectHostTurret : public EffectHost {
+  public:
+	EffectHostTurret(const object* objp, int turretSubobj, int firePoint, bool ownTurret = false,
+		const matrix& orientationOverride = vm_identity_matrix, bool orientationOverrideRelative = true);
+
+	std::pair<vec3d, matrix> getPositionAndOrientation(bool relativeToParent, float interp,
+		const std::optional<vec3d>& tabledOffset) const override;
+	vec3d getVelocity() const override;
+	EffectAttachment getAttachment() const override;
+	int getSubmodel() const override { return m_turret; }
+	float getHostRadius() const override;
+	// Also false for a turret without firing points, which has no point to emit from.
+	bool isValid() const override;
+
+  private:
+	const ::subsystem_info* turretData() const;
+
+	int m_objnum;
+	int m_objsig;
+	int m_turret;
+	int m_firePoint;
+	bool m_ownTurret;
+};
+
+// Along a firing beam: points on the segment from its start, densest there.
+class EffectHostBeam : public EffectHost {
+  public:
+	explicit EffectHostBeam(const object* beamObject, const matrix& orientationOverride = vm_identity_matrix,
+		bool orientationOverrideRelative = true);
+
+	std::pair<vec3d, matrix> getPositionAndOrientation(bool relativeToParent, float interp,
+		const std::optional<vec3d>& tabledOffset) const override;
+	vec3d getVelocity() const override;
+	// The beam's length in thousands of metres.
+	float getParticleMultiplier() const override;
+	float getHostRadius() const override;
+	bool isValid() const override;
+
+  private:
+	int m_objnum;
+	int m_objsig;
+	int m_beamSig;
 };
 
 // Rides on a live persistent particle; a trail effect's source gets one.

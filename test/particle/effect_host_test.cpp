@@ -4,9 +4,13 @@
 
 #include "model/model.h"
 #include "object/object.h"
+#include "ship/ship.h"
+#include "weapon/beam.h"
 #include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -151,6 +155,97 @@ TEST_F(EffectHosts, MissileHostsStartAtTheirFirstThruster)
 	Polygon_models[999 % MAX_POLYGON_MODELS] = nullptr;
 	Weapons[0] = weapon();
 	Weapon_info.clear();
+}
+
+TEST_F(EffectHosts, BeamHostsSpreadAlongTheBeamAndSurviveAZeroRange)
+{
+	object& obj = host_object();
+	obj.type = OBJ_BEAM;
+	obj.instance = 1;
+	beam& b = Beams[1];
+	b = beam();
+	b.sig = 5;
+	b.last_start = vm_make_vec(0.0f, 0.0f, 0.0f);
+	b.last_shot = vm_make_vec(0.0f, 0.0f, 2000.0f);
+	b.range = 2000.0f;
+	b.beam_width = 3.0f;
+	particle::EffectHostBeam host(&obj);
+	ASSERT_TRUE(host.isValid());
+	EXPECT_FLOAT_EQ(host.getParticleMultiplier(), 2.0f);
+	EXPECT_FLOAT_EQ(host.getHostRadius(), 3.0f);
+	float nearest = 2000.0f, farthest = 0.0f;
+	for (int i = 0; i < 500; ++i) {
+		const vec3d p = host.getPositionAndOrientation(false, 0.0f, std::nullopt).first;
+		nearest = std::fmin(nearest, p.z);
+		farthest = std::fmax(farthest, p.z);
+	}
+	EXPECT_LT(nearest, 100.0f);
+	EXPECT_GT(farthest, 1000.0f);
+
+	// A beam without range puts every point at its start instead of dividing by zero.
+	b.range = 0.0f;
+	const vec3d p = host.getPositionAndOrientation(false, 0.0f, std::nullopt).first;
+	EXPECT_FLOAT_EQ(p.z, 0.0f);
+	EXPECT_FALSE(std::isnan(p.x));
+
+	b.sig = 6; // the beam slot was reused
+	EXPECT_FALSE(host.isValid());
+	b = beam();
+}
+
+TEST_F(EffectHosts, TurretHostsNeedFiringPoints)
+{
+	polymodel model;
+	model.id = 998;
+	model.n_models = 2;
+	model.submodel = shared_array<bsp_info>::make(2);
+	model.submodel[1].parent = 0;
+	model.submodel[1].offset = vm_make_vec(0.0f, 5.0f, 0.0f);
+	Polygon_models[998 % MAX_POLYGON_MODELS] = &model;
+	object& obj = host_object();
+	obj.type = OBJ_SHIP;
+	obj.instance = 2;
+	obj.pos = obj.last_pos = vm_zero_vector;
+	ship& shipp = Ships[2];
+	shipp = ship();
+	Ship_info.resize(1);
+	Ship_info[0].model_num = 998;
+	shipp.ship_info_index = 0;
+	shipp.model_instance_num = model_create_instance(3, 998);
+	subsystem_info turret;
+	turret.subobj_num = 1;
+	turret.turret_gun_sobj = 1;
+	turret.turret_norm = vm_make_vec(0.0f, 0.0f, 1.0f);
+	turret.turret_num_firing_points = 2;
+	turret.turret_firing_point[1] = vm_make_vec(1.0f, 0.0f, 0.0f);
+	shipp.subsystems.push_back({&turret});
+
+	particle::EffectHostTurret host(&obj, 1, 3);
+	ASSERT_TRUE(host.isValid());
+	const auto frame = host.getPositionAndOrientation(false, 0.0f, vm_make_vec(0.0f, 0.0f, 2.0f));
+	EXPECT_NEAR(frame.first.x, 1.0f, 1e-5f); // point 3 % 2 = 1
+	EXPECT_NEAR(frame.first.y, 5.0f, 1e-5f);
+	EXPECT_NEAR(frame.first.z, 2.0f, 1e-5f); // moved along the gun
+	EXPECT_NEAR(frame.second.fvec.z, 1.0f, 1e-5f);
+
+	// Without firing points: reported once, never divided by, and invalid.
+	turret.turret_num_firing_points = 0;
+	presenter->boxes.clear();
+	particle::EffectHostTurret empty(&obj, 1, 3);
+	EXPECT_EQ(boxes_with("has no firing points"), 1u);
+	EXPECT_FALSE(empty.isValid());
+	EXPECT_FLOAT_EQ(empty.getPositionAndOrientation(false, 0.0f, std::nullopt).first.x, 0.0f);
+
+	// A submodel without a subsystem is reported.
+	presenter->boxes.clear();
+	particle::EffectHostTurret missing(&obj, 0, 0);
+	EXPECT_EQ(boxes_with("EffectHostTurret constructed with missing subsystem!"), 1u);
+	EXPECT_FALSE(missing.isValid());
+
+	model_delete_instance(shipp.model_instance_num);
+	shipp = ship();
+	Ship_info.clear();
+	Polygon_models[998 % MAX_POLYGON_MODELS] = nullptr;
 }
 
 } // namespace
