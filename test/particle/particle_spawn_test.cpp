@@ -273,4 +273,37 @@ TEST_F(Spawning, NoiseMovesParticlesAndTemporarySourcesReadTimeZero)
 	EXPECT_FLOAT_EQ(b.pos.z, static_cast<float>(noise::value_noise(4, 0.3, 1.7, 0.0)));
 }
 
+TEST_F(Spawning, DirectionModesTurnTheEmitter)
+{
+	// Velocity from orientation shows the emitter's forward vector after the direction mode.
+	const struct {
+		ParticleEffect::ShapeDirection direction;
+		std::optional<vec3d> normal;
+		vec3d expected;
+	} cases[] = {
+		{ParticleEffect::ShapeDirection::ALIGNED, vm_make_vec(1, 0, 0), vm_make_vec(0, 0, 1)},
+		{ParticleEffect::ShapeDirection::HIT_NORMAL, vm_make_vec(1, 0, 0), vm_make_vec(1, 0, 0)},
+		{ParticleEffect::ShapeDirection::HIT_NORMAL, std::nullopt, vm_make_vec(0, 0, 1)},
+		{ParticleEffect::ShapeDirection::REFLECTED, vm_make_vec(0, 0, 1), vm_make_vec(0, 0, -1)},
+		{ParticleEffect::ShapeDirection::REVERSE, std::nullopt, vm_make_vec(0, 0, -1)},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(static_cast<int>(c.direction));
+		particle::kill_all();
+		ParticleEffect effect = base("");
+		effect.m_direction = c.direction;
+		effect.m_velocity_directional_scaling = RandomRange(1.0f);
+		const ParticleEffectHandle handle = manager().addEffect(std::move(effect));
+		particle::ParticleSource& source = source_of(handle);
+		if (c.normal.has_value()) {
+			source.setNormal(*c.normal);
+		}
+		source.finishCreation();
+		manager().getEffect(handle)[0].processSource(0.0f, source, 0, vm_zero_vector, {}, 1, 1, 1);
+		ASSERT_EQ(particle::Particles.size(), 1u);
+		EXPECT_NEAR(particle::Particles[0].velocity.x, c.expected.x, 1e-5f);
+		EXPECT_NEAR(particle::Particles[0].velocity.z, c.expected.z, 1e-5f);
+	}
+}
+
 } // namespace
