@@ -16,6 +16,17 @@ namespace {
 
 using particle::EffectAttachment;
 
+// Thruster banks whose first has one point. The count is a run-time value: with a count known at
+// compile time, g++ 12 in release builds misreads the array's cleanup path as a use after free.
+[[gnu::noipa]] shared_array<thruster_bank> thruster_banks(size_t count, const vec3d& point)
+{
+	auto banks = shared_array<thruster_bank>::make(count);
+	banks[0].num_points = 1;
+	banks[0].points = shared_array<glow_point>::make(1);
+	banks[0].points[0].position = point;
+	return banks;
+}
+
 class EffectHosts : public test::ParticleTest {
   protected:
 	void TearDown() override
@@ -131,10 +142,7 @@ TEST_F(EffectHosts, MissileHostsStartAtTheirFirstThruster)
 	model.n_models = 1;
 	model.submodel = shared_array<bsp_info>::make(1);
 	model.n_thrusters = 1;
-	model.thrusters = shared_array<thruster_bank>::make(1);
-	model.thrusters[0].num_points = 1;
-	model.thrusters[0].points = shared_array<glow_point>::make(1);
-	model.thrusters[0].points[0].position = vm_make_vec(0.0f, 0.0f, -5.0f);
+	model.thrusters = thruster_banks(1, vm_make_vec(0.0f, 0.0f, -5.0f));
 	Polygon_models[999 % MAX_POLYGON_MODELS] = &model;
 	object& obj = host_object();
 	obj.type = OBJ_WEAPON;

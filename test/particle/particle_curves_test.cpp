@@ -73,6 +73,11 @@ TEST_F(ParticleCurves, ParticleOutputAliasesAndEntryEdgeCases)
 	modular_curve_set_add(edges, "Age", 0, curve_find_index("Linear"), RandomRange(0.0f));
 	modular_curve_set_add(edges, "Age", 1, static_cast<int>(Curves.size() - 1), RandomRange(1.0f), RandomRange(0.0f), true);
 	EXPECT_TRUE(std::isfinite(modular_curve_set_evaluate(edges, 0, {0.0f, &part})));
+	// A curve below zero makes the whole product 0.
+	Curves.push_back(Curve{"Below", {{{0, -1}, CurveInterpFunction::Linear, 0, 0}}});
+	modular_curve_set_add(edges, "Age", 2, static_cast<int>(Curves.size() - 1));
+	modular_curve_set_add(edges, "Age", 2, curve_find_index("Linear"));
+	EXPECT_EQ(modular_curve_set_evaluate(edges, 2, {0.0f, &part}), 0.0f);
 	EXPECT_FLOAT_EQ(modular_curve_set_evaluate(edges, 1, {0.0f, &part}), 2.0f);
 }
 

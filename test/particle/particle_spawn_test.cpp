@@ -85,6 +85,27 @@ TEST_F(Spawning, FinishCreationFixesEachSubEffectsTiming)
 	EXPECT_EQ(timing[3].m_endTimestamp, 0);
 }
 
+TEST_F(Spawning, SourcesNeedAnEffectAHostAndARunningSubEffect)
+{
+	const ParticleEffectHandle handle = manager().addEffect(base("Valid"));
+	particle::ParticleSource& complete = source_of(handle);
+	EXPECT_TRUE(complete.isValid());
+	complete.setRunningMask(0);
+	EXPECT_FALSE(complete.isValid());
+
+	particle::ParticleSource no_host(handle);
+	EXPECT_FALSE(no_host.isValid());
+	particle::ParticleSource no_effect;
+	no_effect.setHost(std::make_unique<particle::EffectHostVector>(vm_zero_vector, vm_identity_matrix, vm_zero_vector));
+	EXPECT_FALSE(no_effect.isValid());
+
+	// Finishing an invalid source is reported and gives it no timing.
+	presenter->boxes.clear();
+	no_effect.finishCreation();
+	EXPECT_EQ(boxes_with("Cannot create a ParticleSource that is not valid!"), 1u);
+	EXPECT_TRUE(no_effect.getTiming().empty());
+}
+
 TEST_F(Spawning, TimestampsWrapAndKeepTheirFloor)
 {
 	EXPECT_EQ(particle::source_timestamp_from_delay(100, -5), 0);
