@@ -35,7 +35,14 @@ const ZRK_vector<ParticleEffect> No_effects;
 
 const ParticleEffect& ParticleSubeffectHandle::getParticleEffect() const
 {
-	return ParticleManager::get()->getEffect(handle)[index];
+	// A particle made without an effect (by code or a script) reads as an effect at its defaults.
+	static const ParticleEffect No_effect;
+	const ParticleManager* manager = ParticleManager::get();
+	if (manager == nullptr || !handle.isValid()) {
+		return No_effect;
+	}
+	const auto& list = manager->getEffect(handle);
+	return index < list.size() ? list[static_cast<size_t>(index)] : No_effect;
 }
 
 ParticleSource* ParticleSourceHandle::get() const

@@ -133,6 +133,15 @@ TEST_F(EffectHosts, ParticleHostMovesBackAlongItsVelocity)
 	EXPECT_FLOAT_EQ(frame.first.z, 97.5f);
 	EXPECT_FLOAT_EQ(frame.second.fvec.z, 1.0f);
 	EXPECT_FLOAT_EQ(host.getHostRadius(), 1.0f);
+
+	// A particle made without an effect reads its curves as an effect at the defaults.
+	particle::particle orphan;
+	orphan.radius = 2.0f;
+	orphan.bitmap = 1;
+	orphan.velocity = vm_make_vec(0.0f, 0.0f, 1.0f);
+	particle::EffectHostParticle orphan_host(particle::createPersistent(orphan));
+	EXPECT_FLOAT_EQ(orphan_host.getPositionAndOrientation(false, 1.0f, std::nullopt).first.z, -0.5f);
+	EXPECT_FLOAT_EQ(orphan_host.getHostRadius(), 2.0f);
 }
 
 TEST_F(EffectHosts, MissileHostsStartAtTheirFirstThruster)
