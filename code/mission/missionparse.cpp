@@ -7,6 +7,7 @@ int Num_cargo = 0;
 int Num_unknown_loadout_classes = 0;
 
 mission The_mission;
+int64_t Missiontime = 0;
 char Mission_file_name[32] = "";
 
 using Mission::Parse_Object_Flags;

@@ -161,3 +161,5 @@ struct mission {
 };
 
 extern mission The_mission;
+// Time since the mission started, in 16.16 fixed-point seconds.
+extern int64_t Missiontime;

@@ -18,6 +18,18 @@ namespace Ship {
 enum class Info_Flags {
 	Player_ship, // "player ship": the class may be flown by a player
 	Show_ship,   // "show ship": the ship's own model is drawn around the viewer in first-person view
+	// Class kinds that model rendering tells apart in a nebula, and previews drawn without lights.
+	Fighter,
+	Bomber,
+	Support,
+	Escapepod,
+	Cruiser,
+	Freighter,
+	Transport,
+	Corvette,
+	Gas_miner,
+	Awacs,
+	No_lighting,
 	NUM_VALUES
 };
 } // namespace Ship
@@ -156,6 +168,18 @@ struct ship_info {
 	// The animations of the ship's model and of its cockpit model.
 	animation::ModelAnimationSet animations;
 	animation::ModelAnimationSet cockpit_animations;
+	// What model rendering and previews read: glow bank → glow point preset (key -1: every bank),
+	// the close-up camera, team colours and texture replacements (old name, new name).
+	ZRK_unordered_map<int, int> glowpoint_bank_override_map;
+	vec3d closeup_pos = vm_zero_vector;
+	float closeup_zoom = 0.5f;
+	bool uses_team_colors = false;
+	ZRK_string default_team_name;
+	ZRK_vector<std::pair<ZRK_string, ZRK_string>> replacement_textures;
+	// Particle effects (indices of the particle manager's effect list) emitted at every thruster
+	// point, without and with afterburner.
+	ZRK_vector<int> normal_thruster_particles;
+	ZRK_vector<int> afterburner_thruster_particles;
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -212,7 +236,7 @@ struct ship_subsys_info {
 	float aggregate_current_hits = 0.0f;
 };
 
-// A live subsystem of a ship: its class record and the submodel it sits on.
+// A live subsystem of a ship; so far only its class record, which names the submodel it sits on.
 struct ship_subsys {
 	subsystem_info* system_info = nullptr;
 };
@@ -250,6 +274,20 @@ struct ship {
 	float emp_intensity = 0.0f;
 	// Game timestamp of the final explosion; 0 or negative while not set.
 	int final_death_time = 0;
+	// Game clock (milliseconds) from which the ship's texture animations run.
+	int64_t base_texture_anim_ms = 0;
+	// Per glow bank: false while the ship has the bank switched off; banks beyond the list are on.
+	ZRK_vector<bool> glow_point_bank_active;
+	// While the ship warps in or out: the warp effect's portal. What lies behind the portal (against
+	// its forward axis) is not yet, or no longer, in normal space; hyperspace effects have no portal.
+	struct warp_portal {
+		bool active = false;
+		bool hyperspace = false;
+		vec3d pos = vm_zero_vector;
+		matrix orient = vm_identity_matrix;
+	};
+	warp_portal warp_in;
+	warp_portal warp_out;
 };
 
 extern ship Ships[MAX_SHIPS];
