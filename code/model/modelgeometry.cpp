@@ -282,7 +282,7 @@ bool model_glow_bank_subsystem_alive(int objnum, int subsys_index)
 	char name[NAME_LENGTH];
 	strncpy(name, sip.subsystems[static_cast<size_t>(subsys_index)].subobj_name, sizeof(name) - 1);
 	name[sizeof(name) - 1] = '\0';
-	for (const ship_subsys& ss : shipp.subsys_list) {
+	for (const ship_subsys& ss : shipp.subsystems) {
 		if (ss.system_info == nullptr || strcmp(ss.system_info->subobj_name, name) != 0) {
 			continue;
 		}

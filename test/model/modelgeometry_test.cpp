@@ -213,11 +213,11 @@ TEST_F(ModelGeometry, GlowBanksGoDarkWithTheirSubsystem)
 	strcpy(sip.subsystems[0].subobj_name, "engine");
 	strcpy(sip.subsystems[1].subobj_name, "radar");
 	Ships[0].ship_info_index = 0;
-	Ships[0].subsys_list.resize(1);
-	Ships[0].subsys_list[0].system_info = &sip.subsystems[0];
+	Ships[0].subsystems.resize(1);
+	Ships[0].subsystems[0].system_info = &sip.subsystems[0];
 	Objects[0].type = OBJ_SHIP;
 	Objects[0].instance = 0;
-	ship_subsys& engine = Ships[0].subsys_list[0];
+	ship_subsys& engine = Ships[0].subsystems[0];
 
 	struct Case {
 		const char* name;
