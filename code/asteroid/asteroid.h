@@ -23,6 +23,8 @@ struct asteroid {
 	// Position in Asteroid_info, and in that type's subtypes.
 	int asteroid_type = 0;
 	int asteroid_subtype = 0;
+	// The asteroid's model instance; -1 for none.
+	int model_instance_num = -1;
 };
 
 extern asteroid Asteroids[MAX_ASTEROIDS];

@@ -12,6 +12,7 @@
 #include "render/3d.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -674,11 +675,75 @@ extern ZRK_vector<bsp_collision_tree> Bsp_collision_tree_list;
 int model_create_bsp_collision_tree();
 bsp_collision_tree* model_get_bsp_collision_tree(int tree_index);
 void model_remove_bsp_collision_tree(int tree_index);
-// Builds a submodel's collision tree from its BSP data.
-void model_collide_parse_bsp(bsp_collision_tree* tree, const ubyte* bsp_data, int bsp_data_size, int version);
+// Builds a submodel's collision tree from its BSP data; what the data cannot give is left out
+// with a warning naming the model file.
+void model_collide_parse_bsp(bsp_collision_tree* tree, const ubyte* bsp_data, int bsp_data_size, int version,
+	const char* filename = nullptr);
 
 // One past the last byte of the BSP data being walked, null between walks.
 extern const ubyte* Macro_ubyte_bounds;
+
+// ---------------------------------------------------------------------------------------------
+// Collision queries: a segment, ray or swept sphere against a model's polygons, shield mesh or
+// bounding volumes. The caller fills the inputs of an mc_info and reads the nearest hit back.
+
+constexpr int MC_TEST_MODEL = 0x1;
+constexpr int MC_TEST_SHIELD = 0x2;
+constexpr int MC_SPHERE_ONLY = 0x4;
+constexpr int MC_BOX_ONLY = 0x8;
+constexpr int MC_INFINITE_RAY = 0x10;
+constexpr int MC_SPHERE_SWEEP = 0x20;
+constexpr int MC_SUBMODEL_ONLY = 0x40;
+constexpr int MC_SUBMODEL_TREE = 0x80;
+constexpr int MC_INCLUDE_INVISIBLE = 0x100;
+constexpr int MC_ALL_HITS = 0x200;
+constexpr int MC_RENDERED_ONLY = 0x400;
+
+struct mc_info {
+	// Inputs. The instance is -1 for the model's rest pose.
+	int model_instance_num = -1;
+	int model_num = -1;
+	int submodel_num = -1;
+	const matrix* orient = nullptr;
+	const vec3d* pos = nullptr;
+	const vec3d* p0 = nullptr;
+	const vec3d* p1 = nullptr;
+	int flags = 0;
+	float radius = 0.0f;
+	// 0 the full detail; n > 0 the lowest detail version up to level n that exists.
+	int lod = 0;
+	// A non-zero entry excludes that submodel and its subtree (instance queries only); empty, or
+	// one entry per submodel.
+	ZRK_vector<ubyte> collision_checked;
+
+	// Results.
+	int num_hits = 0;
+	// A fraction of p0-p1 for polygon, shield and sweep hits; world units from p0 for box hits.
+	float hit_dist = 0.0f;
+	// In the hit submodel's frame, and in the caller's world.
+	vec3d hit_point = vm_zero_vector;
+	vec3d hit_point_world = vm_zero_vector;
+	// -1 for a shield hit.
+	int hit_submodel = -1;
+	int hit_bitmap = -1;
+	float hit_u = 0.0f;
+	float hit_v = 0.0f;
+	int shield_hit_tri = -1;
+	vec3d hit_normal = vm_zero_vector;
+	// The swept sphere touched an edge or corner, not a face.
+	bool edge_hit = false;
+	const void* f_poly = nullptr;
+	const void* t_poly = nullptr;
+	const bsp_collision_leaf* bsp_leaf = nullptr;
+	// With MC_ALL_HITS: every hit and the submodel of each.
+	ZRK_vector<vec3d> hit_points_all;
+	ZRK_vector<int> hit_submodels_all;
+};
+
+// The number of hits (0 none); the nearest hit is left in the record.
+int model_collide(mc_info* mc_info_obj);
+// Calls of model_collide so far (queries may run on several threads).
+extern std::atomic<int> Num_model_collide_calls;
 
 // ---------------------------------------------------------------------------------------------
 // Subsystems of submodels
@@ -820,6 +885,73 @@ int model_sphere_screen_bounds(float radius, const vec3d* pos, int* x1, int* y1,
 int submodel_screen_bounds(int model_num, int submodel_num, const matrix* orient, const vec3d* pos, int* x1, int* y1,
 	int* x2, int* y2);
 int model_screen_bounds(int model_num, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2, int* y2);
+
+// ---------------------------------------------------------------------------------------------
+// Turret aiming and submodel motion
+
+struct object;
+struct ship_subsys;
+
+// Flags of model_replicate_submodel_instance: treat the submodel as intact, and keep destroyed
+// replacements hidden.
+constexpr int SUBMODEL_REPLICATE_INTACT = 0x8000;
+constexpr int SUBMODEL_REPLICATE_KEEP_REPLACEMENT_HIDDEN = 0x40;
+
+// Turns the turret's base and gun toward the target point (back toward their previous angles
+// when it is null) by one frame's turn; false when the turret has no separate gun.
+bool model_rotate_gun(object* objp, const polymodel* pm, polymodel_instance* pmi, ship_subsys* ss,
+	const vec3d* dst);
+// The submodel instance's orientation from its angle (kept in 0 to 2π) about the submodel's axis.
+void submodel_angle_to_orientation(const bsp_info* sm, submodel_instance* smi);
+// Copies a submodel's state (from the source, when given) to its lower-detail versions and
+// shows or hides its destroyed replacement.
+void model_replicate_submodel_instance(const polymodel* pm, polymodel_instance* pmi, const submodel_instance* source,
+	int submodel_num, int flags);
+// Puts the instance into the ship class's initial pose.
+void model_set_initial_pose(ship_info* sip, int model_instance_num);
+void model_mark_movable_subtree(polymodel* pm, int submodel);
+// The submodels of a ship, weapon or asteroid that move on their own this frame.
+void model_get_moving_submodel_list(ZRK_vector<int>& submodel_vector, const object* objp);
+bool submodel_moved_less_than(const submodel_instance* smi, float distance);
+bool submodel_rotated_less_than(const submodel_instance* smi, float angle);
+void submodel_instance_reset_rates(const bsp_info* sm, submodel_instance* smi);
+
+// ---------------------------------------------------------------------------------------------
+// Geometry queries and debug drawing
+
+// A point of the submodel's collision geometry (detail 0 for a negative submodel); a seed always
+// picks the same point, -1 a random one.
+vec3d* submodel_get_random_point(vec3d* outpnt, int model_num, int submodel_num, int seed = -1);
+// The point clamped into the box; 0 when it was inside, else the squared distance.
+float closest_point_in_box(vec3d* closest, const vec3d* point, const vec3d* box_min, const vec3d* box_max);
+// The distance from the point to the model's detail-0 box. The point is taken as position − point
+// in the model frame (a mirror image for boxes not centred on the origin), as callers expect.
+float model_find_closest_point(vec3d* outpnt, int model_num, int submodel_num, const matrix* orient,
+	const vec3d* pos, const vec3d* eye_pos);
+float model_box_distance(vec3d* outpnt1, int model_num_1, int submodel_num_1, const matrix* orient1,
+	const vec3d* pos1, vec3d* outpnt2, int model_num_2, int submodel_num_2, const matrix* orient2,
+	const vec3d* pos2);
+// Signed distance to the nearest face of the model's box: negative inside. The out point is on
+// that face, pushed out along its normal.
+float model_box_face_distance(vec3d* outpnt, const vec3d* pnt, int model_num, bool* inside, float push_out);
+float object_box_face_distance(vec3d* outpnt, const object* objp, const vec3d* world_pnt, bool* inside,
+	float push_out);
+// A vector with only finite parts is kept (false); any other becomes (1, 0, 0) (true).
+bool vm_vec_repair(vec3d* vec);
+// Appends the jagged points of a lightning arc from v1 to v2 (v1 itself is not appended).
+void model_interp_generate_arc_segment(ZRK_vector<vec3d>& arc_segment_points, const vec3d* v1, const vec3d* v2,
+	int depth_limit, int depth);
+// The two ends of a strip of the width through the centre, across the direction and facing the eye.
+void model_interp_strip_ends(vec3d* end1, vec3d* end2, const vec3d* direction, const vec3d* centre, float width);
+// False when the glow bank's subsystem is destroyed or disrupted.
+bool model_glow_bank_subsystem_alive(int objnum, int subsys_index);
+
+// The debug drawings draw nothing when their render flags hold MR_OUTLINE_ONLY_ALT.
+void model_draw_bounding_box(const polymodel* pm, const bsp_info* submodel, uint64_t flags);
+void model_draw_shield_mesh(const polymodel* pm, uint64_t flags);
+void model_draw_paths(int model_num, uint64_t flags);
+void model_draw_bay_paths(int model_num);
+void model_draw_dock_points(int model_num);
 
 // ---------------------------------------------------------------------------------------------
 // Geometry of submodels

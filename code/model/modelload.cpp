@@ -172,7 +172,7 @@ void build_collision_trees(polymodel* pm)
 		if (Cmdline_brm_spew) {
 			sm.polygon_count = data != nullptr ? submodel_get_num_polys(data) : 0;
 		}
-		model_collide_parse_bsp(tree, data, sm.bsp_data_size, pm->version);
+		model_collide_parse_bsp(tree, data, sm.bsp_data_size, pm->version, pm->filename);
 		Macro_ubyte_bounds = nullptr;
 
 		int invalid = 0;

@@ -59,6 +59,8 @@ enum class Subsystem_Flags {
 	Crewpoint = 5,
 	Has_bank = 7,
 	Triggered = 8,
+	// The turret reports how far its aim lags behind the target.
+	Turret_aim_error = 16,
 	// The ship tables gave the turret's field of view, base field of view, maximum elevation.
 	Fov_edited = 19,
 	Base_fov_edited = 20,
@@ -140,6 +142,8 @@ struct subsystem_info {
 	float turret_turning_rate = 0.0f;
 	int turret_base_rotation_snd = -1;
 	int turret_gun_rotation_snd = -1;
+	// Milliseconds after an aimed turn before the turret may fire.
+	int turret_rotation_delay_ms = 0;
 	engine_wash_info* engine_wash_pointer = nullptr;
 	int bank_value = 0;
 	std::shared_ptr<stepped_rotation> stepped_rotation_info;
@@ -236,9 +240,21 @@ struct ship_subsys_info {
 	float aggregate_current_hits = 0.0f;
 };
 
-// A live subsystem of a ship; so far only its class record, which names the submodel it sits on.
+// A live subsystem of a ship: its class record and the state the turret motion keeps.
 struct ship_subsys {
 	subsystem_info* system_info = nullptr;
+	float current_hits = 0.0f;
+	// Legacy timestamp until which the subsystem is disrupted (1 elapsed, 0 never).
+	int disruption_timestamp = 1;
+	// Milliseconds of turret turn a network update asks for; 0 for none.
+	int turret_pending_turn_ms = 0;
+	// How fast base and gun turn, as fractions of the turn rate (for the rotation sounds).
+	float base_rotation_rate_pct = 0.0f;
+	float gun_rotation_rate_pct = 0.0f;
+	// Radians between where the turret points and where it aims.
+	float turret_aim_error = 0.0f;
+	// Legacy timestamp of the end of the delay after the last aimed turn.
+	int turret_rotation_timestamp = 0;
 };
 
 struct ship {

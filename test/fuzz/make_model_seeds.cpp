@@ -1,6 +1,7 @@
 // make_model_seeds SEED_FOLDER
 // Writes the model fuzzer's seeds with the model writer: the sample ships in the current and the
-// packed layouts, the jump node, a prop and a small model with most chunks in an old version.
+// packed layouts, the jump node, a prop, a small model with most chunks in an old version, and a
+// hull whose collision data has split nodes in the layout of files older than version 2000.
 
 #include "util/brm_writer.h"
 
@@ -36,7 +37,13 @@ int main(int argc, char* argv[])
 	old.version = 2004;
 	brm::Model node = brm::sample_jump_node();
 	node.version = 2200;
+	brm::Model split = brm::sample_prop(false);
+	split.version = 1950;
+	for (brm::Submodel& sm : split.submodels) {
+		sm.bsp = brm::bsp_data(brm::box(sm.min, sm.max, 0), brm::BspLayout::SortnormTree, true);
+	}
 	const bool ok = write(folder, "ship2301.brm", brm::sample_ship(ship).bytes()) &&
+					write(folder, "split1950.brm", split.bytes()) &&
 					write(folder, "wedge2117.brm", brm::sample_ship(wedge).bytes()) &&
 					write(folder, "ship2004.brm", brm::sample_ship(old).bytes()) &&
 					write(folder, "node2200.brm", node.bytes()) &&

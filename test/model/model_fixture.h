@@ -63,6 +63,15 @@ class ModelTest : public BitmapTest {
 		return id >= 0 ? model_get(id) : nullptr;
 	}
 
+	// As load, for a further model once the file system runs.
+	polymodel* load_more(const std::string& name, const brm::Model& model)
+	{
+		write_model(name, model);
+		cf_rebuild_index();
+		const int id = model_load(name.c_str(), nullptr, 1);
+		return id >= 0 ? model_get(id) : nullptr;
+	}
+
 	std::string model_log() const { return m_log->contents(); }
 	bool model_logged(const std::string& text) const { return model_log().find(text) != std::string::npos; }
 	bool warned(const std::string& text) { return boxes_with(text) > 0; }

@@ -3,8 +3,10 @@
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "model/model.h"
+#include "ship/ship.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -103,7 +105,85 @@ std::string check_model(const polymodel* pm)
 			}
 		}
 	}
+	for (int i = 0; i < n; ++i) {
+		const int index = pm->submodel[i].collision_tree_index;
+		if (index < 0) {
+			continue;
+		}
+		const bsp_collision_tree* tree = model_get_bsp_collision_tree(index);
+		if (tree == nullptr) {
+			return "a submodel's collision tree is missing";
+		}
+		for (size_t k = 0; k < tree->node_list.size(); ++k) {
+			const bsp_collision_node& node = tree->node_list[k];
+			for (int child : {node.front_child, node.back_child}) {
+				if (child != -1 && (child <= static_cast<int>(k) || static_cast<size_t>(child) >= tree->node_list.size())) {
+					return "a collision node's child outside the tree or before it";
+				}
+			}
+			if (!in_range(node.leaf, -1, static_cast<int>(tree->leaf_list.size()))) {
+				return "a collision node's leaf outside the tree";
+			}
+		}
+		for (const bsp_collision_leaf& leaf : tree->leaf_list) {
+			if (leaf.vert_start < 0 || leaf.num_verts < 3 ||
+				static_cast<size_t>(leaf.vert_start) + leaf.num_verts > tree->vert_list.size() ||
+				!in_range(leaf.next, -1, static_cast<int>(tree->leaf_list.size()))) {
+				return "a collision leaf outside the tree";
+			}
+		}
+		for (const model_tmap_vert& vert : tree->vert_list) {
+			if (!in_range(vert.vertnum, 0, static_cast<int>(tree->point_list.size()))) {
+				return "a collision polygon's point outside the points";
+			}
+		}
+	}
 	return "";
+}
+
+// Rays, segments and swept spheres through the model from several sides, with every kind of test
+// the queries offer; the results are not checked, only that every walk stays inside the model.
+void collide_walk(const polymodel* pm, int instance)
+{
+	const float reach = std::isfinite(pm->rad) && pm->rad > 0.0f && pm->rad < 1e6f ? pm->rad * 2.0f + 1.0f : 100.0f;
+	const vec3d ends[][2] = {
+		{vm_make_vec(0, 0, -reach), vm_make_vec(0, 0, reach)},
+		{vm_make_vec(reach, 0.1f, 0.2f), vm_make_vec(-reach, 0.1f, 0.2f)},
+		{vm_make_vec(0.3f, reach, -0.2f), vm_make_vec(-0.1f, -reach, 0.4f)},
+		{vm_make_vec(-reach, -reach, -reach), vm_make_vec(reach, reach, reach)},
+	};
+	const int flag_sets[] = {MC_TEST_MODEL, MC_TEST_MODEL | MC_ALL_HITS | MC_INCLUDE_INVISIBLE,
+		MC_TEST_MODEL | MC_SPHERE_SWEEP, MC_TEST_MODEL | MC_BOX_ONLY | MC_INFINITE_RAY, MC_TEST_SHIELD,
+		MC_TEST_SHIELD | MC_SPHERE_SWEEP | MC_ALL_HITS, MC_TEST_MODEL | MC_RENDERED_ONLY};
+	for (const auto& end : ends) {
+		for (int flags : flag_sets) {
+			for (int use_instance = 0; use_instance < 2; ++use_instance) {
+				mc_info mc;
+				mc.model_num = pm->id;
+				mc.model_instance_num = use_instance != 0 ? instance : -1;
+				mc.orient = &vm_identity_matrix;
+				mc.pos = &vm_zero_vector;
+				mc.p0 = &end[0];
+				mc.p1 = &end[1];
+				mc.flags = flags;
+				mc.radius = 1.5f;
+				mc.lod = use_instance != 0 ? 2 : 0;
+				model_collide(&mc);
+			}
+		}
+	}
+	for (int i = 0; i < std::min(pm->n_models, 16); ++i) {
+		mc_info mc;
+		mc.model_num = pm->id;
+		mc.model_instance_num = instance;
+		mc.submodel_num = i;
+		mc.orient = &vm_identity_matrix;
+		mc.pos = &vm_zero_vector;
+		mc.p0 = &ends[0][0];
+		mc.p1 = &ends[0][1];
+		mc.flags = MC_TEST_MODEL | (i % 2 == 0 ? MC_SUBMODEL_TREE : MC_SUBMODEL_ONLY);
+		model_collide(&mc);
+	}
 }
 
 } // namespace
@@ -145,6 +225,28 @@ std::string brm_walk(const uint8_t* data, size_t size, const std::string& game_f
 			model_instance_global_to_local_point(&back, &out, pm, pmi, i, &vm_identity_matrix, &vm_zero_vector);
 			vec3d dir;
 			model_instance_local_to_global_dir(&dir, &point, pm, pmi, i);
+		}
+		collide_walk(pm, instance);
+		// Submodel motion and the geometry queries over the same model.
+		polymodel_instance* moving = model_get_instance(instance);
+		for (int i = 0; i < pm->n_models; ++i) {
+			moving->submodel[static_cast<size_t>(i)].cur_angle = 7.0f * static_cast<float>(i);
+			submodel_angle_to_orientation(&pm->submodel[i], &moving->submodel[static_cast<size_t>(i)]);
+			moving->submodel[static_cast<size_t>(i)].blown_off = i % 2 == 1;
+			model_replicate_submodel_instance(pm, moving, nullptr, i, 0);
+		}
+		ship_info sip;
+		model_set_initial_pose(&sip, instance);
+		vec3d out;
+		bool inside = false;
+		model_box_face_distance(&out, &point, id, &inside, 1.0f);
+		model_find_closest_point(&out, id, 0, &vm_identity_matrix, &vm_zero_vector, &point);
+		vec3d other;
+		model_box_distance(&out, id, 0, &vm_identity_matrix, &vm_zero_vector, &other, id, 0, &vm_identity_matrix,
+			&point);
+		if (pm->detail[0] >= 0 && pm->detail[0] < pm->n_models &&
+			!model_get_bsp_collision_tree(pm->submodel[pm->detail[0]].collision_tree_index)->point_list.empty()) {
+			submodel_get_random_point(&out, id, -1, 5);
 		}
 		model_delete_instance(instance);
 	}
