@@ -8,6 +8,7 @@ int Num_unknown_loadout_classes = 0;
 
 mission The_mission;
 char Mission_file_name[32] = "";
+int Mission_time = 0;
 
 using Mission::Parse_Object_Flags;
 

@@ -3,6 +3,8 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "decals/decals.h"
+#include "fireball/fireballs.h"
 #include "globalincs/alphacolors.h"
 #include "globalincs/version.h"
 #include "graphics/2d.h"
@@ -122,6 +124,9 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 
 	listener(SubSystem::AlphaColors);
 	alpha_colors_init();
+	fireball_init();
+	// The weapons table names decal definitions, so they are read before it.
+	decals::init();
 
 	// Scripting starts late, once the tables its scripts may ask about are read.
 	listener(SubSystem::Scripting);
@@ -158,6 +163,8 @@ void shutdownEngine()
 	key_close();
 	// Models hold bitmaps and renderer buffers: they go before the bitmap manager.
 	model_free_all();
+	// Decal definitions release their bitmaps, so they go before the bitmap manager.
+	decals::reset();
 	// What graphics shutdown will do: the fonts, then the path renderer.
 	font::close();
 	graphics::paths::PathRenderer::shutdown();
