@@ -4,6 +4,7 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "gamesnd/gamesnd.h"
+#include "globalincs/memory.h"
 #include "globalincs/systemvars.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -57,8 +58,7 @@ const default_fireball Default_fireballs[NUM_DEFAULT_FIREBALLS] = {
 
 void copy_name(char (&dest)[NAME_LENGTH], const char* source)
 {
-	strncpy(dest, source, NAME_LENGTH - 1);
-	dest[NAME_LENGTH - 1] = '\0';
+	bounded_strcpy(LOCATION, dest, source);
 }
 
 // The defaults of a type new at that index, before the entry's own keys.
