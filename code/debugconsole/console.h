@@ -168,8 +168,7 @@ bool dc_input_cursor_visible();
 // Draws the bar after the text when it shows; y is relative to the screen's top offset.
 void dc_draw_input_cursor(const char* text, int y);
 // Where console text reaches the screen: draws one text at a screen position in the current
-// colour and font. String drawing does not exist yet, so this draws nothing; it is the one place
-// that will call gr_string(x, y, text, GR_RESIZE_NONE).
+// colour and font, unscaled.
 void dc_draw_text(int x, int y, const char* text);
 
 // Prints the paging prompt and waits for a key: Page Up and Page Down scroll meanwhile; Escape

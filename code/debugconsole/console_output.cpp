@@ -169,9 +169,7 @@ bool dc_add_typed_text(const SDL_Event& event)
 
 void dc_draw_text(int x, int y, const char* text)
 {
-	(void)x;
-	(void)y;
-	(void)text;
+	gr_string(static_cast<float>(x), static_cast<float>(y), text, GR_RESIZE_NONE);
 }
 
 void dc_draw_lines()

@@ -44,5 +44,7 @@ int gameseq_state_from_name(const char* name);
 constexpr int GM_MULTIPLAYER = 1 << 0;
 // The player's ship is lost: the control actions do nothing.
 constexpr int GM_DEAD = 1 << 2;
+// A mission is running.
+constexpr int GM_IN_MISSION = 1 << 5;
 
 extern int Game_mode;

@@ -1,5 +1,6 @@
 #include "globalincs/systemvars.h"
 
+#include "debugconsole/console.h"
 #include "globalincs/memory.h"
 #include "io/timer.h"
 #include "options/Option.h"
@@ -184,3 +185,87 @@ int game_busy_callback(void (*callback)(int count), int step)
 	}
 	return Busy_count;
 }
+
+namespace {
+
+// The detail flags' bits with what each switches, in the order the console lists them.
+constexpr struct {
+	const char* label;
+	int bit;
+} Detail_flag_labels[] = {
+	{"   1: draw the stars", 1},
+	{"   2: draw the nebulas", 2},
+	{"   4: draw the motion debris", 4},
+	{"   8: draw planets", 8},
+	{"  16: draw models not as blobs", 16},
+	{"  32: draw lasers not as pixels", 32},
+	{"  64: clear screen background after each frame", 64},
+	{" 128: draw hud stuff", 128},
+	{" 256: draw fireballs", 256},
+	{" 512: do collision detection", 512},
+};
+
+void detail_command()
+{
+	dc_skip_white();
+	if (dc_optional_string_either("help", "--help")) {
+		dc_print("Usage: detail [n]\n");
+		dc_print("[n] is detail bit to toggle:\n");
+		for (const auto& flag : Detail_flag_labels) {
+			dc_print("%s\n", flag.label);
+		}
+		dc_print("\n");
+		dc_print("No argument will toggle between highest/lowest detail settings\n");
+		return;
+	}
+	if (dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?")) {
+		dc_print("Detail flags set to 0x%08x\n", static_cast<unsigned>(Game_detail_flags));
+		for (const auto& flag : Detail_flag_labels) {
+			dc_print("%s: %s\n", flag.label, (Game_detail_flags & flag.bit) != 0 ? "on" : "off");
+		}
+		return;
+	}
+
+	int bits = 0;
+	if (dc_maybe_read_int(&bits)) {
+		Game_detail_flags ^= bits;
+	} else if (Game_detail_flags == ~0) {
+		Game_detail_flags = 64;
+		dc_print("Detail flags set lowest (except has screen clear)\n");
+	} else {
+		Game_detail_flags = ~0;
+		dc_print("Detail flags set highest\n");
+	}
+}
+
+void detail_level_command()
+{
+	dc_skip_white();
+	if (dc_optional_string_either("help", "--help")) {
+		dc_print("Usage: detail_level [n]\n");
+		dc_print("[n]  -- is detail level.\n");
+		dc_print("\t0 is 'normal' detail,\n");
+		dc_print("\tnegative values are lower, and\n");
+		dc_print("\tpositive values are higher.\n\n");
+		dc_print("No parameter resets it to default.\n");
+		return;
+	}
+	if (dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?")) {
+		dc_print("Detail level set to %d\n", Game_detail_level);
+		return;
+	}
+
+	int level = 0;
+	if (dc_maybe_read_int(&level)) {
+		Game_detail_level = level;
+		dc_print("Detail level set to %i\n", Game_detail_level);
+	} else {
+		Game_detail_level = 0;
+		dc_print("Detail level reset\n");
+	}
+}
+
+} // namespace
+
+dc_command Detail_command("detail", "Turns on/off parts of the game for speed testing", detail_command);
+dc_command Detail_level_command("detail_level", "Change the detail level", detail_level_command);

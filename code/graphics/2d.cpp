@@ -1,17 +1,12 @@
 #include "graphics/2d.h"
 
 #include "cmdline/cmdline.h"
-#include "executor/Executor.h"
-#include "graphics/matrix.h"
-#include "graphics/render.h"
-#include "io/mouse.h"
 #include "globalincs/systemvars.h"
 #include "libs/jansson.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
 #include "osapi/osapi.h"
 #include "scripting/api/libs/graphics.h"
-#include "tracing/FrameProfilerOverlay.h"
 
 #include <cstdio>
 
@@ -27,19 +22,6 @@ pixel_format Gr_alpha_texture_format;
 
 namespace {
 bool Screen_active = true;
-}
-
-void gr_flip()
-{
-	executor::OnFrameExecutor->process();
-	// The next frame's immediate geometry starts at the beginning of fresh storage.
-	gr_reset_immediate_buffer();
-	// The next frame uploads its matrices afresh, into the next uniform segment.
-	gr_mark_matrices_dirty();
-	// Motion is measured per frame.
-	mouse_reset_deltas();
-	frame_profiler_overlay_draw();
-	gr_reset_uniform_buffers();
 }
 
 const char* gr_capability_name(gr_capability capability)

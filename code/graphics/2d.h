@@ -767,10 +767,46 @@ extern pixel_format Gr_alpha_texture_format;
 // it alone), then the two texture formats.
 void gr_set_pixel_formats(int bpp);
 
-// Ends a frame. Deferred work posted to the frame executor runs here first, once per frame; then
-// the immediate buffer starts over, the matrix uniforms are marked stale, the mouse motion deltas start again from zero and the
-// uniform buffers move on to the next frame's segment.
+// Start and stop (2d_init.cpp). gr_init decides the output size and renderer from the settings
+// store, the user options and the command line, installs and starts the renderer, then brings up the
+// bitmap manager, window icon, cursor, path renderer, GPU heaps, default colours, gamma and the
+// headset session; false when the renderer does not start. It takes over the platform's graphics
+// operations. gr_close takes down the headset session, GPU heaps, uniform buffers, fonts, renderer
+// lights, path renderer, bitmaps and renderer in that order; nothing when graphics are not running.
+bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphics_ops);
+void gr_close();
+// Sets the screen geometry, depth and pixel formats, then starts the back end of the installed mode.
+bool gr_init_renderer(std::unique_ptr<os::GraphicsOperations>&& graphics_ops, GraphicsAPI mode, int width, int height,
+	int depth, float center_aspect);
+// A fresh screen record with the operations of the renderer for mode (gr_install_backend); returns
+// the mode actually installed, None after the fatal error for an invalid mode.
+GraphicsAPI gr_set_graphics_api(GraphicsAPI mode);
+// The one place where a renderer's operations are chosen: installs the back end of api and returns
+// the API that now runs. A back end this program does not have yet is replaced by the stub renderer,
+// with a log line saying so, so that everything above the renderer still starts.
+GraphicsAPI gr_install_backend(GraphicsAPI api);
+// Stores the gamma value unless the stub renderer runs; returns it.
+float gr_set_gamma(float gamma);
+// Sets the game settings' "$Window icon:" bitmap as the main window's icon; nothing without a
+// native window (the editor's viewports have none).
+void gr_load_window_icon();
+
+// Ends a frame (2d_flip.cpp): the work posted to the frame executor, the "On Frame" scripts (not
+// while a popup runs, nor during a mission's game play, whose loop runs them), the purge of the
+// interface model instances, the debug overlay, the per-frame resets (immediate buffer, matrix
+// uniforms, clip, mouse deltas, uniform buffers), a pending screenshot, then the headset's
+// presentation or flip and setup_frame.
 void gr_flip();
+
+// The file name of a screenshot that the next gr_flip takes (print_screen); empty when none is
+// asked for.
+extern ZRK_string Gr_pending_screenshot;
+
+// The debug overlay's frame: opened once per frame when the renderer and the overlay library are
+// ready; closed by gr_imgui_end_frame (which with trace first ends the trace frame) or gr_flip.
+void gr_imgui_new_frame();
+void gr_imgui_end_frame(bool trace);
+bool gr_imgui_frame_open();
 
 // ---------------------------------------------------------------------------------------------
 // GPU heaps, uniform buffers and renderer statistics
@@ -815,3 +851,31 @@ extern bool Gr_renderer_stats_enabled;
 
 void gr_get_memory_stats(gr_memory_stats& stats);
 void gr_get_debug_stats(gr_debug_stats& stats);
+
+// ---------------------------------------------------------------------------------------------
+// Strings (2d_string.cpp), drawn in the active colour and the current font
+
+struct cfnt_font;
+namespace font {
+class HCFont;
+}
+
+// The text at (x, y) in base coordinates of the resize mode; length -1 draws up to the NUL, and a
+// length never reads past the NUL. Nothing is drawn without a valid current font.
+void gr_string(float x, float y, const char* text, int resize_mode = GR_RESIZE_FULL, float scale = 1.0f,
+	int length = -1);
+// The bytes from text up to text_end (or a NUL) as glyphs of the bitmap font record; font_object
+// gives the tab width and the scaling behaviour (null: neither).
+void gr_string_cfnt(float x, float y, const char* text, const char* text_end, cfnt_font* font_data,
+	const font::HCFont* font_object, int resize_mode, float scale);
+
+// The colours gr_string_outlined draws with; the editor's scene renderer may set its own.
+struct editor_outline_color_set {
+	color outline; // opaque black
+	color text;    // opaque white
+};
+extern editor_outline_color_set editor_outline_colors;
+
+// The text in the text colour over a two-pixel outline in the outline colour, in GR_RESIZE_FULL;
+// the active colour is the text colour afterwards.
+void gr_string_outlined(int x, int y, const char* text, float scale = 1.0f);

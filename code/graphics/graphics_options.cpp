@@ -508,6 +508,25 @@ const options::Option<os::ViewportState>& gr_window_mode_option()
 	return *Window_mode_option;
 }
 
+ResolutionInfo gr_take_startup_resolution(bool vr)
+{
+	auto& registry = options::OptionRegistry::instance();
+	if (vr) {
+		registry.removeOption(Resolution_option);
+		return Resolution_vr_option->getValue();
+	}
+	registry.removeOption(Resolution_vr_option);
+	return Resolution_option->getValue();
+}
+
+void gr_remove_hdr_options()
+{
+	auto& registry = options::OptionRegistry::instance();
+	registry.removeOption(Hdr_option);
+	registry.removeOption(Hdr_paper_white_option);
+	registry.removeOption(Hdr_peak_luminance_option);
+}
+
 // -------------------------------------------------------------------------------------------------
 // Queries
 

@@ -48,6 +48,12 @@ extern float Gr_hdr_peak_luminance;
 // while unknown (no upscaling is offered then).
 extern int Gr_max_texture_size;
 
+// The resolution the graphics start-up uses: "Graphics.ResolutionVR" in virtual-reality mode, else
+// "Graphics.Resolution"; the option that does not apply to this run leaves the option registry.
+ResolutionInfo gr_take_startup_resolution(bool vr);
+// Withdraws the HDR output options, which only the Vulkan renderer offers.
+void gr_remove_hdr_options();
+
 // What the rest of the program asks; each reads the setting at the call.
 GraphicsAPI gr_get_render_api();
 AntiAliasMode gr_get_aa_mode();

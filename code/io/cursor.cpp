@@ -147,6 +147,11 @@ void cursor_manager_shutdown()
 
 void cursor_apply_status(bool visible, bool grabbed)
 {
+	// Without SDL's video (the editor starts it only while it looks at the screens) there is no
+	// system cursor, and a driver that was shut down must not be called.
+	if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+		return;
+	}
 	if (visible) {
 		cursor_set_relative_mode(false);
 		SDL_ShowCursor();

@@ -87,7 +87,7 @@ void cursor_manager_init();
 void cursor_manager_shutdown();
 
 // Shows the cursor and frees the pointer, or hides the cursor and grabs the pointer when asked to
-// (never with -nograb).
+// (never with -nograb). Nothing while SDL's video is not running.
 void cursor_apply_status(bool visible, bool grabbed);
 // SDL's relative mouse mode for the main window; always off with -nograb.
 void cursor_set_relative_mode(bool on);

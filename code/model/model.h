@@ -757,6 +757,10 @@ void model_delete_instance(int model_instance_num);
 polymodel_instance* model_get_instance(int model_instance_num);
 int model_instance_count();
 
+// Deletes the instances cached for interface previews that have not been used for a few frames;
+// at most once per frame. The end of frame calls it.
+void model_render_ui_cache_purge();
+
 // Transforms through a submodel's chain of parents: each link's current rotation and offset,
 // then, when both are given, the object's orientation and position.
 void model_instance_local_to_global_point(vec3d* outpnt, const vec3d* mpnt, const polymodel* pm,

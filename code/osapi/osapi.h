@@ -34,6 +34,14 @@ class Viewport {
 	virtual void showWindow() = 0;
 };
 
+// The platform's graphics operations (in the editor, its render widgets'): a renderer back end takes
+// them over at start-up to make its context and main viewport, and releases them at its cleanup.
+// Their operations come with the first back end that needs them.
+class GraphicsOperations {
+  public:
+	virtual ~GraphicsOperations() = default;
+};
+
 // What a renderer is asked for when it creates an additional window.
 struct ViewportProperties {
 	ZRK_string title;

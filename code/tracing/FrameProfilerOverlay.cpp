@@ -408,14 +408,10 @@ void frame_profiler_overlay_draw()
 	if (context == nullptr) {
 		return;
 	}
+	// The overlay's frame of this flip, opened here unless something drew into it already.
+	gr_imgui_new_frame();
 	if (!context->WithinFrameScope) {
-		if (!gr_screen.imgui_new_frame) {
-			return;
-		}
-		gr_screen.imgui_new_frame();
-		if (!context->WithinFrameScope) {
-			return;
-		}
+		return;
 	}
 
 	ImGui::SetNextWindowPos(ImVec2(20.0f, 20.0f), ImGuiCond_FirstUseEver);

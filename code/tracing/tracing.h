@@ -163,6 +163,10 @@ int64_t tracing_get_tid();
 // Records a Counter event with the value while counter recording is on.
 void tracing_record_category_value(const tracing_category& category, float value);
 
+// Closes the trace data of the current frame; the end of frame calls it before the debug overlay
+// is drawn.
+void tracing_frame_end();
+
 // ---------------------------------------------------------------------------------------------
 // Switches and outputs, for a tracing start-up and for tests
 

@@ -1,6 +1,5 @@
 #include "EngineInitialization.h"
 
-#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "decals/decals.h"
@@ -8,13 +7,9 @@
 #include "globalincs/alphacolors.h"
 #include "globalincs/version.h"
 #include "graphics/2d.h"
-#include "graphics/graphics_options.h"
-#include "graphics/grstub.h"
-#include "graphics/matrix.h"
-#include "graphics/paths/PathRenderer.h"
-#include "graphics/shadows.h"
 #include "graphics/software/font.h"
 #include "iff_defs/iff_defs.h"
+#include "io/cursor.h"
 #include "io/key.h"
 #include "io/mouse.h"
 #include "io/timer.h"
@@ -71,29 +66,12 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	Xstr_inited = true;
 	outwnd_load_filter();
 
-	// The editor has no drawing back end yet. Until it has, the stub renderer answers the renderer
-	// calls made during start-up (scripts open a debug group around every call into them).
+	// The editor's own graphics operations come with its OpenGL renderer; until then the stub
+	// renderer stands in and needs none.
 	listener(SubSystem::Graphics);
-	gr_screen = screen();
-	gr_screen.mode = GraphicsAPI::Stub;
-	// Drawing goes to the screen, not into a render target.
-	gr_screen.current_render_target = -1;
-	gr_screen.envmap_render_target = -1;
-	gr_screen.irrmap_render_target = -1;
-	gr_screen.line_width = 1.0f;
-	gr_screen.aspect = 1.0f;
-	gr_stub_install();
-	gr_matrix_init();
-	// Every slot of the bitmap manager gets its renderer record, so the renderer comes first.
-	bm_init();
-	// With the renderer up: the settings screens offer only what it can do, and "-fsr" becomes a
-	// value it offers.
-	shadow_options_check_capabilities();
-	gr_apply_fsr_command_line();
-	// Until graphics initialisation exists, its path-renderer step and the start-up step
-	// "Initializing Fonts" that follows graphics run here.
-	outwnd_log("Initializing path renderer...\n");
-	graphics::paths::PathRenderer::init();
+	if (!gr_init(std::unique_ptr<os::GraphicsOperations>())) {
+		return false;
+	}
 	listener(SubSystem::Fonts);
 	font::init();
 
@@ -165,10 +143,9 @@ void shutdownEngine()
 	model_free_all();
 	// Decal definitions release their bitmaps, so they go before the bitmap manager.
 	decals::reset();
-	// What graphics shutdown will do: the fonts, then the path renderer.
-	font::close();
-	graphics::paths::PathRenderer::shutdown();
-	bm_close();
+	// Cursors hold bitmaps: they go before the graphics shutdown frees the bitmap manager.
+	cursor_manager_shutdown();
+	gr_close();
 	// Settings store, debug log, viewports, space mouse, HID layer and SDL, in that order.
 	os_platform_shutdown();
 	// The log is closed already; this only resets its state.

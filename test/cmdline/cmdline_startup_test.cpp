@@ -2,13 +2,18 @@
 
 #include "EngineInitialization.h"
 #include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
 #include "cmdline/cmdline_fixture.h"
+#include "graphics/2d.h"
 #include "graphics/paths/PathRenderer.h"
+#include "io/cursor.h"
 #include "graphics/software/font.h"
+#include "util/sample_models.h"
 #include "util/test_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,9 +27,16 @@ class CmdlineStartup : public test::CmdlineTest {
 	// start twice goes here.
 	void TearDown() override
 	{
+		cursor_manager_shutdown();
+		gr_close();
+		// Outside the editor the start-up records a window size; the next test starts without one.
+		window_res_set = false;
+		window_res_width = window_res_height = 0;
 		font::close();
 		graphics::paths::PathRenderer::shutdown();
 		bm_close();
+		// Each test starts the file system over a game folder of its own.
+		cfile_close();
 		CmdlineTest::TearDown();
 	}
 
@@ -34,6 +46,13 @@ class CmdlineStartup : public test::CmdlineTest {
 		test::Arguments argv(arguments);
 		// The file system starts in the game folder, which must not be the root of the disk.
 		const std::string game = test::make_temp_folder("startup-game");
+		// The graphics start-up of an interactive run needs the mouse cursor of the game data.
+		for (const auto& file : test::sample_model_files()) {
+			if (file.first.rfind("data/interface/", 0) == 0) {
+				std::filesystem::create_directories(game + "data/interface");
+				test::write_file(game + file.first, file.second);
+			}
+		}
 		return hco::mivrel::initializeEngine(game.substr(0, game.size() - 1), argv.argc(), argv.argv(), nullptr,
 			[this](const SubSystem& step) { steps.push_back(step); });
 	}

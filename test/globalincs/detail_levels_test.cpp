@@ -3,6 +3,7 @@
 
 #include "options/option_fixture.h"
 
+#include "debugconsole/console.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "util/recording_presenter.h"
@@ -207,6 +208,97 @@ TEST_F(BusyHook, APositiveStepAlsoCountsCalls)
 	EXPECT_EQ(Busy_calls, std::vector<int>{0});
 	game_busy(nullptr);
 	EXPECT_EQ(Busy_calls, (std::vector<int>{0, 156}));
+}
+
+
+// The "detail" and "detail_level" console commands: what each argument does to the two debug
+// variables and what the console shows.
+class DetailCommands : public ::testing::Test {
+  protected:
+	void SetUp() override
+	{
+		detail_levels_reset();
+		dc_output_reset();
+	}
+	void TearDown() override
+	{
+		detail_levels_reset();
+		dc_output_reset();
+	}
+
+	static std::string run(const char* name, const char* arguments)
+	{
+		const dc_command* command = dc_find_command(name);
+		EXPECT_NE(command, nullptr) << name;
+		if (command == nullptr) {
+			return {};
+		}
+		dc_output_reset();
+		Cp = arguments;
+		command->function();
+		std::string text;
+		for (const auto& line : Dc_output_lines) {
+			text += std::string(line.c_str()) + "\n";
+		}
+		return text;
+	}
+};
+
+TEST_F(DetailCommands, DetailFlagsToggleAndReport)
+{
+	struct Case {
+		int flags_before;
+		const char* arguments;
+		int flags_after;
+		const char* output_contains;
+	};
+	const Case cases[] = {
+		{~0, "", 64, "Detail flags set lowest (except has screen clear)"},
+		{64, "", ~0, "Detail flags set highest"},
+		{~0, " 0x100", ~0x100, ""},
+		{~0x100, "256", ~0, ""},
+		{0x41, "status", 0x41, "Detail flags set to 0x00000041"},
+		{0x41, "?", 0x41, "   1: draw the stars: on"},
+		{0x41, "--status", 0x41, "   2: draw the nebulas: off"},
+		{~0, "help", ~0, "No argument will toggle between highest/lowest detail settings"},
+		{~0, "--help", ~0, " 512: do collision detection"},
+	};
+	for (const Case& c : cases) {
+		Game_detail_flags = c.flags_before;
+		const std::string output = run("detail", c.arguments);
+		EXPECT_EQ(Game_detail_flags, c.flags_after) << "'" << c.arguments << "'";
+		EXPECT_NE(output.find(c.output_contains), std::string::npos) << "'" << c.arguments << "': " << output;
+	}
+
+	// A word that is not a number abandons the command and leaves the flags alone.
+	Game_detail_flags = 5;
+	EXPECT_THROW(run("detail", "stars"), errParse);
+	EXPECT_EQ(Game_detail_flags, 5);
+}
+
+TEST_F(DetailCommands, DetailLevelSetsResetsAndReports)
+{
+	struct Case {
+		int level_before;
+		const char* arguments;
+		int level_after;
+		const char* output_contains;
+	};
+	const Case cases[] = {
+		{0, "-2", -2, "Detail level set to -2"},
+		{0, "0x3", 3, "Detail level set to 3"},
+		{4, "", 0, "Detail level reset"},
+		{7, "status", 7, "Detail level set to 7"},
+		{7, "help", 7, "No parameter resets it to default."},
+	};
+	for (const Case& c : cases) {
+		Game_detail_level = c.level_before;
+		const std::string output = run("detail_level", c.arguments);
+		EXPECT_EQ(Game_detail_level, c.level_after) << "'" << c.arguments << "'";
+		EXPECT_NE(output.find(c.output_contains), std::string::npos) << "'" << c.arguments << "': " << output;
+	}
+	EXPECT_STREQ(dc_find_command("detail_level")->help, "Change the detail level");
+	EXPECT_STREQ(dc_find_command("detail")->help, "Turns on/off parts of the game for speed testing");
 }
 
 } // namespace

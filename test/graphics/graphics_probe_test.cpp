@@ -43,9 +43,11 @@ TEST(GraphicsStartup, OptionsAfterTheEditorsStartUp)
 	EXPECT_EQ(display["Graphics.VSync"], "Off");
 	EXPECT_EQ(display["Graphics.AAMode"], "SMAA Medium");
 	EXPECT_EQ(display["Graphics.Shadows"], "High");
-	EXPECT_EQ(display["Graphics.ResolutionVR"], "2500x2500");
+	// Without a headset the start-up drops the headset's resolution; HDR output is Vulkan's alone.
+	EXPECT_EQ(display.count("Graphics.Resolution"), 1u);
 	for (const char* withdrawn : {"Graphics.ShadowRenderMethod", "Graphics.MaxRtShadowLights", "Graphics.RtShadowBiasMin",
-			 "Graphics.ShadowContactHardening"}) {
+			 "Graphics.ShadowContactHardening", "Graphics.ResolutionVR", "Graphics.HDR", "Graphics.HDRPaperWhite",
+			 "Graphics.HDRPeakLuminance"}) {
 		EXPECT_EQ(display.count(withdrawn), 0u) << withdrawn;
 	}
 
@@ -56,6 +58,32 @@ TEST(GraphicsStartup, OptionsAfterTheEditorsStartUp)
 	json_t* copy_flags = json_object_get(copy, "flags");
 	ASSERT_EQ(json_array_size(copy_flags), 1u);
 	EXPECT_STREQ(json_string_value(json_object_get(json_array_get(copy_flags, 0), "define")), "CLAMP01");
+	json_decref(root);
+}
+
+// The editor's graphics start-up as a whole, over the stub that stands in for its OpenGL renderer:
+// the size comes from the command line and the centred area follows it.
+TEST(GraphicsStartup, TheScreenAfterTheEditorsStartUp)
+{
+	const std::string game = test::make_temp_folder("probe-screen-game");
+	const std::string preferences = test::make_temp_folder("probe-screen-prefs");
+	const test::ProbeResult result = test::run_probe(
+		{"-render_res", "1600x900", "-center_res", "1200x900", "--dump", "screen"}, game, preferences);
+	ASSERT_EQ(result.exit_status, 0) << result.err;
+
+	json_error_t error;
+	json_t* root = json_loads(result.out.c_str(), 0, &error);
+	ASSERT_NE(root, nullptr) << result.out;
+	json_t* screen = json_object_get(root, "screen");
+	EXPECT_TRUE(json_is_true(json_object_get(screen, "initialised")));
+	EXPECT_STREQ(json_string_value(json_object_get(screen, "api")), "stub");
+	EXPECT_EQ(json_integer_value(json_object_get(screen, "width")), 1600);
+	EXPECT_EQ(json_integer_value(json_object_get(screen, "height")), 900);
+	EXPECT_EQ(json_integer_value(json_object_get(screen, "bits_per_pixel")), 32);
+	EXPECT_EQ(json_integer_value(json_object_get(screen, "center_width")), 1200);
+	EXPECT_EQ(json_integer_value(json_object_get(screen, "center_height")), 900);
+	EXPECT_TRUE(json_is_true(json_object_get(screen, "path_renderer")));
+	EXPECT_TRUE(json_is_true(json_object_get(screen, "cursor_manager")));
 	json_decref(root);
 }
 

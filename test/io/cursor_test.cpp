@@ -175,3 +175,29 @@ TEST_F(CursorFiles, AnimationFramesReachTheSystemCursorsAndTheBitmapGoesWithTheC
 }
 
 } // namespace
+
+namespace {
+
+// The editor has no SDL window: SDL's video runs only while the display options look at the
+// screens, and a cursor status set after that must not reach a video driver that was shut down.
+TEST(CursorWithoutVideo, StatusChangesAfterVideoStoppedStayWithTheManager)
+{
+	if (getenv("DISPLAY") == nullptr) {
+		GTEST_SKIP() << "needs an X display (scripts/test runs the tests under Xvfb)";
+	}
+	const std::string driver = getenv("SDL_VIDEODRIVER") != nullptr ? getenv("SDL_VIDEODRIVER") : "";
+	setenv("SDL_VIDEODRIVER", "x11", 1);
+	const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+	setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+	ASSERT_TRUE(started) << SDL_GetError();
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+
+	cursor_manager_init();
+	Cursor_manager->showCursor(true);
+	EXPECT_TRUE(Cursor_manager->currentStatus().visible);
+	Cursor_manager->showCursor(false);
+	EXPECT_FALSE(Cursor_manager->currentStatus().visible);
+	cursor_manager_shutdown();
+}
+
+} // namespace

@@ -3,15 +3,19 @@
 #include "EngineInitialization.h"
 
 #include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
 #include "cmdline/cmdline_fixture.h"
 #include "graphics/2d.h"
 #include "graphics/paths/PathRenderer.h"
+#include "io/cursor.h"
 #include "graphics/software/font.h"
 #include "util/recording_renderer.h"
+#include "util/sample_models.h"
 #include "util/test_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -24,16 +28,24 @@ class EngineStartup : public test::CmdlineTest {
 	// start twice goes here.
 	void TearDown() override
 	{
+		cursor_manager_shutdown();
+		gr_close();
+		// Outside the editor the start-up records a window size; the next test starts without one.
+		window_res_set = false;
+		window_res_width = window_res_height = 0;
 		font::close();
 		graphics::paths::PathRenderer::shutdown();
 		bm_close();
+		// Each test starts the file system over a game folder of its own.
+		cfile_close();
 		CmdlineTest::TearDown();
 	}
 
-	std::vector<SubSystem> start(const std::string& game_folder)
+	std::vector<SubSystem> start(const std::string& game_folder, bool interactive = false)
 	{
 		std::vector<SubSystem> steps;
-		test::Arguments argv({"-noninteractive"});
+		test::Arguments argv(interactive ? std::initializer_list<std::string>{}
+										 : std::initializer_list<std::string>{"-noninteractive"});
 		const bool ok = hco::mivrel::initializeEngine(game_folder.substr(0, game_folder.size() - 1), argv.argc(),
 			argv.argv(), nullptr, [&steps](const SubSystem& step) { steps.push_back(step); });
 		EXPECT_TRUE(ok);
@@ -96,6 +108,38 @@ TEST_F(EngineStartup, ReadsTheFontTable)
 	EXPECT_EQ(font::FontManager::numberOfFonts(), 3);
 	EXPECT_EQ(font::FontManager::getCurrentFontIndex(), 0);
 	EXPECT_NE(log.contents().find("Initializing path renderer...\n"), std::string::npos);
+}
+
+// The editor asks for OpenGL, which this program does not have yet: the stub stands in, and the rest
+// of the graphics start-up runs over it, the cursor of the sample data included.
+TEST_F(EngineStartup, AnInteractiveStartLoadsTheSampleCursorOverTheStub)
+{
+	const std::string game = test::make_temp_folder("startup-cursor");
+	for (const auto& file : test::sample_model_files()) {
+		if (file.first.rfind("data/interface/", 0) == 0) {
+			std::filesystem::create_directories(game + "data/interface");
+			test::write_file(game + file.first, file.second);
+		}
+	}
+	test::ScopedLog log;
+	start(game, true);
+	EXPECT_TRUE(presenter->boxes.empty());
+	EXPECT_TRUE(gr_initialised);
+	EXPECT_EQ(gr_screen.mode, GraphicsAPI::Stub);
+	const std::string contents = log.contents();
+	EXPECT_NE(contents.find("GRAPHICS: No OpenGL renderer in this build; the stub renderer stands in for it\n"),
+		std::string::npos);
+	// The stub makes no system cursor: the bitmap was loaded to prove it is there, then released.
+	EXPECT_EQ(bm_get_used_slots(), 4);
+}
+
+TEST_F(EngineStartup, AnInteractiveStartWithoutTheCursorIsFatal)
+{
+	presenter->setDefaultAnswer(0);
+	test::ScopedLog log;
+	start(test::make_temp_folder("startup-no-cursor"), true);
+	ASSERT_FALSE(presenter->boxes.empty());
+	EXPECT_NE(presenter->boxes[0].message.find("Web cursor bitmap not found."), std::string::npos);
 }
 
 } // namespace

@@ -209,8 +209,8 @@ TEST_F(Overlay, StatisticsRefreshAtMostOnceASecond)
 	EXPECT_EQ(Overlay_statistics.objects, -5);
 }
 
-// A headless ImGui: a context with a built font atlas and a display size; the renderer's new-frame
-// operation opens the frame.
+// A headless ImGui: a context with a built font atlas and a display size, and a renderer whose
+// new-frame operation only sets the frame's time step (no window-system back end is set up).
 class HeadlessImGui {
   public:
 	HeadlessImGui() : m_context(ImGui::CreateContext())
@@ -222,10 +222,7 @@ class HeadlessImGui {
 		int width = 0;
 		int height = 0;
 		io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-		gr_screen.imgui_new_frame = [] {
-			ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-			ImGui::NewFrame();
-		};
+		gr_screen.imgui_new_frame = [] { ImGui::GetIO().DeltaTime = 1.0f / 60.0f; };
 	}
 	~HeadlessImGui()
 	{

@@ -1,6 +1,6 @@
 #pragma once
-// The sample game data's models and their textures, as the model writer makes them: the files a
-// tool writes into data/ and a test compares with what is there.
+// The sample game data's models and their textures, as the model writer makes them, and the mouse
+// cursor: the files a tool writes into data/ and a test compares with what is there.
 
 #include <map>
 #include <string>

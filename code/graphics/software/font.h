@@ -40,3 +40,14 @@ void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, in
 // Cuts a writable text to max_length bytes and, when it is wider than max_width, ends it with "..."
 // moved left until it fits; returns the width of the result (0 when emptied).
 int gr_force_fit_string(char* str, int max_length, int max_width, float scale = 1.0f);
+
+// Formatted drawing with the current font (font_printf.cpp). The format is the caller's own text,
+// never one read from data: pass data through "%s". Nothing is drawn without a valid engine font.
+// The output is cut to 2047 bytes; drawn with gr_string in GR_RESIZE_NONE, GR_RESIZE_FULL and
+// GR_RESIZE_MENU respectively, at scale 1.
+void gr_printf_no_resize(int x, int y, const char* format, ...) HCO_PRINTF_FORMAT(3, 4);
+void gr_printf_full(int x, int y, const char* format, ...) HCO_PRINTF_FORMAT(3, 4);
+void gr_printf_menu(int x, int y, const char* format, ...) HCO_PRINTF_FORMAT(3, 4);
+// The whole formatted text (any length) at (x, y) in GR_RESIZE_NONE; returns the y of the next line,
+// y + the active font's height (16 and nothing drawn without a valid font).
+float gr_printf_line(float x, float y, const char* format, ...) HCO_PRINTF_FORMAT(3, 4);

@@ -1,9 +1,13 @@
 // The graphics options as the settings screens list them (sorted, with their values and choices),
-// and the shader programs with their inputs and variant defines.
+// the shader programs with their inputs and variant defines, and the screen the graphics start-up
+// set up.
 
 #include "probe.h"
 
+#include "graphics/2d.h"
+#include "graphics/paths/PathRenderer.h"
 #include "graphics/shader_types.h"
+#include "io/cursor.h"
 #include "options/Option.h"
 #include "options/OptionRegistry.h"
 
@@ -62,6 +66,29 @@ json_t* dump_shader_types()
 	return list;
 }
 
+json_t* dump_screen()
+{
+	const char* api = "none";
+	switch (gr_screen.mode) {
+	case GraphicsAPI::Stub:
+		api = "stub";
+		break;
+	case GraphicsAPI::OpenGL:
+		api = "opengl";
+		break;
+	case GraphicsAPI::Vulkan:
+		api = "vulkan";
+		break;
+	default:
+		break;
+	}
+	return json_pack("{s:b,s:s,s:i,s:i,s:i,s:i,s:i,s:b,s:b}", "initialised", gr_initialised ? 1 : 0, "api", api,
+		"width", gr_screen.max_w, "height", gr_screen.max_h, "bits_per_pixel", gr_screen.bits_per_pixel, "center_width",
+		gr_screen.center_w, "center_height", gr_screen.center_h, "path_renderer",
+		graphics::paths::PathRenderer::instance() != nullptr ? 1 : 0, "cursor_manager", Cursor_manager != nullptr ? 1 : 0);
+}
+
+probe::ProbeDump Screen_dump("screen", dump_screen);
 probe::ProbeDump Graphics_options_dump("graphics_options", dump_graphics_options);
 probe::ProbeDump Shader_types_dump("shader_types", dump_shader_types);
 
