@@ -29,7 +29,7 @@ std::vector<double> reals(json_t* array)
 	return result;
 }
 
-TEST(SampleFireballs, StartUpReadsTheBaseAndModularTablesInIndexOrder)
+TEST(SampleFireballs, StartUpReadsTheFireballAndDecalTables)
 {
 	const std::string preferences = test::make_temp_folder("sample-fireball-prefs");
 	const test::ProbeResult result =
@@ -83,6 +83,9 @@ TEST(SampleFireballs, StartUpReadsTheBaseAndModularTablesInIndexOrder)
 	const std::string log = test::read_file(preferences + "data/mivrel2_open.log");
 	EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
 	EXPECT_EQ(log.find("TABLES: Unable to parse"), std::string::npos) << log;
+	// The decal table was read too; the stub renderer cannot draw decals, so they are switched off.
+	EXPECT_NE(log.find("Note: Decal system has been disabled due to lack of deferred lighting."), std::string::npos)
+		<< log;
 }
 
 } // namespace
