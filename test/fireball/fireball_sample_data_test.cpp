@@ -50,7 +50,8 @@ TEST(SampleFireballs, StartUpReadsTheFireballAndDecalTables)
 	}
 
 	// Level-of-detail names derived from level 0; "$LOD: 4" gives all four.
-	EXPECT_EQ(texts(field(0, "lod")), (std::vector<std::string>{"sample_exp_med", "sample_exp_med_1", "sample_exp_med_2"}));
+	EXPECT_EQ(texts(field(0, "lod")),
+		(std::vector<std::string>{"sample_exp_med", "sample_exp_med_1", "sample_exp_med_2"}));
 	EXPECT_EQ(texts(field(4, "lod")).back(), "sample_exp_large_a_3");
 	EXPECT_EQ(texts(field(1, "lod")), (std::vector<std::string>{"sample_warp"}));
 
