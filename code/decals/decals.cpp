@@ -278,7 +278,7 @@ void add_decal(creation_info& info, const object* host, int submodel, const vec3
 	decal.object_signature = host->signature;
 	decal.orig_obj_type = host->type;
 	decal.submodel = submodel;
-	decal.creation_time = static_cast<float>(Mission_time) / 65536.0f;
+	decal.creation_time = static_cast<float>(Missiontime) / 65536.0f;
 	decal.lifetime = random_range_next(info.lifetime);
 	decal.position = local_pos;
 	decal.orientation = local_orient;

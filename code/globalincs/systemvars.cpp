@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+int Framecount = 0;
 bool Mivrel_running = false;
 bool Is_standalone = false;
 

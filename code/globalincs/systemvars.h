@@ -3,6 +3,9 @@
 // detail in force with its presets and user options, and the busy hook that long loading loops
 // call so that the user interface keeps responding.
 
+// Frames drawn so far; the frame loop raises it once per frame.
+extern int Framecount;
+
 // True while the program runs as the mission editor.
 extern bool Mivrel_running;
 

@@ -1,10 +1,12 @@
 #include "hud/hud.h"
 
+#include "graphics/2d.h"
 #include "io/timer.h"
 
 #include <cstdarg>
 
 bool Hud_shadows_default = false;
+color HUD_color_current = {0, -1, COLOR_MAGIC, 0, 255, 0, 255, 0, 0};
 
 bool HUD_high_contrast = false;
 bool HUD_shadows = false;

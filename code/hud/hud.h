@@ -9,6 +9,10 @@
 // Whether HUD gauges are drawn with a drop shadow unless the player chose otherwise.
 extern bool Hud_shadows_default;
 
+// The HUD's current colour (red, green, blue; the alpha is the HUD's own).
+struct color;
+extern color HUD_color_current;
+
 // The switches the controls toggle: high contrast, drop shadows, and whether the HUD is drawn.
 extern bool HUD_high_contrast;
 extern bool HUD_shadows;

@@ -7,8 +7,8 @@ int Num_cargo = 0;
 int Num_unknown_loadout_classes = 0;
 
 mission The_mission;
+int64_t Missiontime = 0;
 char Mission_file_name[32] = "";
-int Mission_time = 0;
 
 using Mission::Parse_Object_Flags;
 

@@ -156,11 +156,10 @@ const parse_object_flag_name* parse_object_flag_lookup(const char* name);
 // The current mission's file name (it may end in ".hc2"); empty when none is loaded.
 extern char Mission_file_name[32];
 
-// The mission's elapsed time in 16.16 fixed-point seconds; the running mission advances it.
-extern int Mission_time;
-
 struct mission {
 	flagset<Mission::Mission_Flags> flags;
 };
 
 extern mission The_mission;
+// Time since the mission started, in 16.16 fixed-point seconds.
+extern int64_t Missiontime;

@@ -66,7 +66,9 @@ class shared_array {
 	{
 		shared_array result;
 		if (n > 0) {
-			result.m_data = std::shared_ptr<T[]>(new T[n]());
+			// Owned before the shared pointer takes it, so that no path frees it twice.
+			std::unique_ptr<T[]> data(new T[n]());
+			result.m_data = std::shared_ptr<T[]>(std::move(data));
 		}
 		return result;
 	}
@@ -693,6 +695,25 @@ void model_copy_subsystem_data(int n_subsystems, subsystem_info* d_sp, const sub
 // ---------------------------------------------------------------------------------------------
 // Model instances
 
+// A lightning arc on a submodel, in the submodel's frame; effects add them, rendering draws them.
+constexpr ubyte MARC_TYPE_DAMAGED = 0;
+constexpr ubyte MARC_TYPE_EMP = 1;
+constexpr ubyte MARC_TYPE_SHIP = 2;
+constexpr ubyte MARC_TYPE_SCRIPTED = 3;
+
+struct model_arc {
+	color primary_color_1;
+	color primary_color_2;
+	color secondary_color;
+	float width = 0.0f;
+	vec3d endpoint_1 = vm_zero_vector;
+	vec3d endpoint_2 = vm_zero_vector;
+	ubyte arc_type = MARC_TYPE_DAMAGED;
+	ubyte segment_depth = 4;
+	// Points kept from frame to frame; null makes fresh ones at each draw.
+	const ZRK_vector<vec3d>* persistent_arc_points = nullptr;
+};
+
 // The state of one submodel of a model instance.
 struct submodel_instance {
 	// Radians about the submodel's axis, 0 to 2π.
@@ -716,6 +737,7 @@ struct submodel_instance {
 	vec3d prev_offset = vm_zero_vector;
 	// Lightning arcs; filled by the renderer's effects.
 	ZRK_vector<std::pair<vec3d, vec3d>> electrical_arcs;
+	ZRK_vector<model_arc> arcs;
 	vec3d rotation_axis = vm_zero_vector;
 	vec3d translation_axis = vm_zero_vector;
 };

@@ -5,6 +5,7 @@
 
 #include "model/animation/modelanimation.h"
 #include "model/model_internal.h"
+#include "model/modelrender.h"
 
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -163,6 +164,8 @@ int model_instance_count()
 
 void model_delete_all_instances()
 {
+	// The interface's cached instances are among those deleted below.
+	model_render_ui_cache_clear();
 	for (size_t i = 0; i < Polygon_model_instances.size(); ++i) {
 		if (Polygon_model_instances[i] != nullptr) {
 			model_delete_instance(static_cast<int>(i));

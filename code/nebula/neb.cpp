@@ -10,6 +10,7 @@ float Neb2_fog_near_distance = NEB_FOG_NEAR_DEFAULT;
 float Neb2_fog_visibility_1000m = NEB_FOG_VISIBILITY_DEFAULT;
 int Neb2_render_mode = 0;
 bool Neb2_fog_enabled = false;
+unsigned char Neb2_fog_color[3] = {0, 0, 0};
 
 int nebula_fog_hides_object(const object* objp, float depth)
 {

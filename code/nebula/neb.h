@@ -34,6 +34,8 @@ struct object;
 extern int Neb2_render_mode;
 // The fog switch: while off, fog hides nothing.
 extern bool Neb2_fog_enabled;
+// The fog's colour, red, green and blue bytes.
+extern unsigned char Neb2_fog_color[3];
 
 // Whether the fog hides the object at that view depth (1) or not (0): ships, raw models, props and
 // asteroids fade out below 3 % of the fog's visibility, weapons below 5 %, anything else never.

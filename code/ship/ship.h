@@ -18,7 +18,12 @@ namespace Ship {
 enum class Info_Flags {
 	Player_ship, // "player ship": the class may be flown by a player
 	Show_ship,   // "show ship": the ship's own model is drawn around the viewer in first-person view
-	// The "$Flags:" of big and huge classes, which size a class's warp hole and its sounds.
+	// Class kinds that model rendering tells apart in a nebula, and previews drawn without lights;
+	// the big and huge kinds also size a class's warp hole and its sounds.
+	Fighter,
+	Bomber,
+	Support,
+	Escapepod,
 	Cruiser,
 	Freighter,
 	Transport,
@@ -29,6 +34,7 @@ enum class Info_Flags {
 	Supercap,
 	Drydock,
 	Vortessa,
+	No_lighting,
 	NUM_VALUES
 };
 } // namespace Ship
@@ -169,6 +175,18 @@ struct ship_info {
 	animation::ModelAnimationSet cockpit_animations;
 	// The fireball types the class explodes with; empty to use its ship type's.
 	ZRK_vector<int> explosion_bitmap_anims;
+	// What model rendering and previews read: glow bank → glow point preset (key -1: every bank),
+	// the close-up camera, team colours and texture replacements (old name, new name).
+	ZRK_unordered_map<int, int> glowpoint_bank_override_map;
+	vec3d closeup_pos = vm_zero_vector;
+	float closeup_zoom = 0.5f;
+	bool uses_team_colors = false;
+	ZRK_string default_team_name;
+	ZRK_vector<std::pair<ZRK_string, ZRK_string>> replacement_textures;
+	// Particle effects (indices of the particle manager's effect list) emitted at every thruster
+	// point, without and with afterburner.
+	ZRK_vector<int> normal_thruster_particles;
+	ZRK_vector<int> afterburner_thruster_particles;
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -254,6 +272,20 @@ struct ship {
 	int shield_recharge_index = 4;
 	int weapon_recharge_index = 4;
 	int engine_recharge_index = 4;
+	// Game clock (milliseconds) from which the ship's texture animations run.
+	int64_t base_texture_anim_ms = 0;
+	// Per glow bank: false while the ship has the bank switched off; banks beyond the list are on.
+	ZRK_vector<bool> glow_point_bank_active;
+	// While the ship warps in or out: the warp effect's portal. What lies behind the portal (against
+	// its forward axis) is not yet, or no longer, in normal space; hyperspace effects have no portal.
+	struct warp_portal {
+		bool active = false;
+		bool hyperspace = false;
+		vec3d pos = vm_zero_vector;
+		matrix orient = vm_identity_matrix;
+	};
+	warp_portal warp_in;
+	warp_portal warp_out;
 };
 
 extern ship Ships[MAX_SHIPS];

@@ -5,6 +5,7 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
+#include "math/vecmat.h"
 #include "model/animation/modelanimation.h"
 #include "utils/modular_curves.h"
 
@@ -53,6 +54,11 @@ struct weapon_info {
 	bool laser_length_by_frametime = false;
 	float laser_head_radius = 1.0f;
 	modular_curve_set<weapon_lifetime_curve_kind> lifetime_curves;
+	// What previews read: the model file, the close-up camera and whether it is drawn unlit.
+	char pofbitmap_name[FILESPEC_LENGTH] = "";
+	vec3d closeup_pos = vm_zero_vector;
+	float closeup_zoom = 1.0f;
+	bool no_lighting = false;
 	// The weapon classes a bank of this class fires in turn, when it has such a pattern; the pilot
 	// may step through it.
 	ZRK_vector<int> firing_pattern;

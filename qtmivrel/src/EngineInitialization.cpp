@@ -18,6 +18,7 @@
 #include "math/curve.h"
 #include "model/animation/modelanimation.h"
 #include "model/model.h"
+#include "model/modelrender.h"
 #include "mod_table/mod_table.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
@@ -105,6 +106,9 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	fireball_init();
 	// The weapons table names decal definitions, so they are read before it.
 	decals::init();
+
+	listener(SubSystem::Glowpoints);
+	glowpoint_init();
 
 	// Scripting starts late, once the tables its scripts may ask about are read.
 	listener(SubSystem::Scripting);

@@ -40,7 +40,7 @@ class DecalTest : public test::BitmapTest {
 	void TearDown() override
 	{
 		decals::reset();
-		Mission_time = 0;
+		Missiontime = 0;
 		Mp = nullptr;
 		rewind_parse(nullptr);
 		BitmapTest::TearDown();
@@ -193,7 +193,7 @@ TEST_F(DecalTest, AddedDecalsTakeTheirHostTimeAndSize)
 
 	Objects[7].type = OBJ_SHIP;
 	Objects[7].signature = 99;
-	Mission_time = 3 * 65536 + 32768;
+	Missiontime = 3 * 65536 + 32768;
 	const vec3d position = {{{1.0f, 2.0f, 3.0f}}};
 
 	struct Case {

@@ -60,7 +60,8 @@ TEST_F(EngineStartup, StepsRunInTheGamesOrder)
 	EXPECT_EQ(steps, (std::vector<SubSystem>{SubSystem::OS, SubSystem::Timer, SubSystem::CommandLine, SubSystem::CFile,
 						 SubSystem::ModTable, SubSystem::Locale, SubSystem::Graphics, SubSystem::Fonts, SubSystem::Keyboard,
 						 SubSystem::Mouse, SubSystem::Models, SubSystem::Particles, SubSystem::Iff,
-						 SubSystem::ModelAnimations, SubSystem::Species, SubSystem::AlphaColors, SubSystem::Scripting,
+						 SubSystem::ModelAnimations, SubSystem::Species, SubSystem::AlphaColors, SubSystem::Glowpoints,
+						 SubSystem::Scripting,
 						 SubSystem::ScriptingInitHook}));
 	// With no game data the built-in tables stand in: the default teams are there.
 	const std::string contents = log.contents();

@@ -1,0 +1,19 @@
+#pragma once
+// AI profiles: sets of difficulty and behaviour values that a mission selects. So far only what
+// model rendering reads: the multipliers of the distances at which model detail levels switch.
+
+#include "globalincs/systemvars.h"
+#include "globalincs/types.h"
+
+struct ai_profile_t {
+	char profile_name[NAME_LENGTH] = "";
+	// Indexed by the model detail setting (0 to MAX_DETAIL_VALUE).
+	float detail_distance_mult[MAX_DETAIL_VALUE + 1] = {0.125f, 0.25f, 1.0f, 4.0f, 8.0f};
+};
+
+extern ZRK_vector<ai_profile_t> Ai_profiles;
+// Index of the mission's profile in Ai_profiles; -1 uses the built-in defaults.
+extern int Ai_profile_current;
+
+// The profile in force: the mission's, else one with the built-in values.
+const ai_profile_t& ai_profile_current();
