@@ -485,12 +485,9 @@ void start_engine_particles(const ship* shipp, int objnum, bool afterburner, con
 		return;
 	}
 	for (int effect : effects) {
-		particle::ParticleSource* source = manager->createSource(particle::ParticleEffectHandle(effect));
-		if (source == nullptr) {
-			continue;
-		}
-		source->setHost(std::make_unique<particle::EffectHostObject>(&Objects[objnum], point, orient, true));
-		source->finishCreation();
+		particle::ParticleSource& source = manager->createSource(particle::ParticleEffectHandle(effect));
+		source.setHost(std::make_unique<particle::EffectHostObject>(&Objects[objnum], point, orient, true));
+		source.finishCreation();
 	}
 }
 

@@ -71,6 +71,35 @@ const char* const Object_type_names[MAX_OBJECT_TYPES] = {
 	"Prop",
 };
 
+int object_get_model(const object* objp)
+{
+	if (objp == nullptr || objp->instance < 0) {
+		return -1;
+	}
+	switch (objp->type) {
+	case OBJ_SHIP: {
+		if (objp->instance >= MAX_SHIPS) {
+			return -1;
+		}
+		const int cls = Ships[objp->instance].ship_info_index;
+		return cls >= 0 && cls < static_cast<int>(Ship_info.size()) ? Ship_info[cls].model_num : -1;
+	}
+	case OBJ_WEAPON: {
+		if (objp->instance >= MAX_WEAPONS) {
+			return -1;
+		}
+		const int cls = Weapons[objp->instance].weapon_info_index;
+		return cls >= 0 && cls < static_cast<int>(Weapon_info.size()) ? Weapon_info[cls].model_num : -1;
+	}
+	case OBJ_RAW_BRM: {
+		const auto it = Raw_model_objects.find(objp->instance);
+		return it != Raw_model_objects.end() ? it->second.model_num : -1;
+	}
+	default:
+		return -1;
+	}
+}
+
 int object_get_model_instance(const object* objp)
 {
 	if (objp == nullptr || objp->instance < 0) {

@@ -79,10 +79,13 @@ struct object {
 	flagset<Object::Object_Flags> flags;
 	// World position and orientation (rows right, up, forward).
 	vec3d pos = vm_zero_vector;
+	// The position at the end of the previous frame; effects interpolate between the two.
+	vec3d last_pos = vm_zero_vector;
 	matrix orient = vm_identity_matrix;
 	// Bounding-sphere radius.
 	float radius = 0.0f;
 	physics_info phys_info;
+	float hull_strength = 0.0f;
 	// Shield strength of each of the four quadrants; their sum is the shield's total.
 	float shield_quadrant[4] = {};
 };
@@ -116,3 +119,5 @@ extern ZRK_map<int, raw_model_object> Raw_model_objects;
 
 // The model instance of a ship or weapon object, -1 for every other object and for none.
 int object_get_model_instance(const object* objp);
+// The model of a ship (its class's), weapon (its class's) or raw model object; -1 for others.
+int object_get_model(const object* objp);

@@ -1,52 +1,74 @@
 #pragma once
-// Particles: the effects that the particle tables define, and the sources that emit an effect's
-// particles from a host. So far the manager with its effect list and name look-up, and the sources
-// created for a host; the particle tables, the emission and the drawing come later.
+// The owner of every particle effect list and every live particle source. The particle tables
+// register their effects here; other tables turn effect names into handles; code that fires
+// weapons, breaks up ships or runs actions asks it for new sources.
 
 #include "globalincs/types.h"
+#include "particle/ParticleEffect.h"
+#include "particle/ParticleHandles.h"
 #include "particle/ParticleSource.h"
 
+#include <deque>
 #include <memory>
 
 namespace particle {
 
-// One effect of an effect list entry; so far only its name.
-struct ParticleEffect {
-	ZRK_string m_name;
-};
+class ParticleManager;
 
-// An entry of the manager's effect list by index; -1 for none.
-class ParticleEffectHandle {
+// A source handed to code outside the manager: good only until the next source creation.
+class ParticleSourceHandle {
   public:
-	constexpr ParticleEffectHandle() = default;
-	constexpr explicit ParticleEffectHandle(int index) : m_index(index) {}
-
-	constexpr int value() const { return m_index; }
-	constexpr bool isValid() const { return m_index >= 0; }
+	ParticleSourceHandle() = default;
+	ParticleSourceHandle(ParticleSource* source, uint32_t generation) : m_source(source), m_generation(generation) {}
+	// The source, or null once another source was created.
+	ParticleSource* get() const;
 
   private:
-	int m_index = -1;
+	ParticleSource* m_source = nullptr;
+	uint32_t m_generation = 0;
 };
 
 class ParticleManager {
   public:
 	// The manager; null (reported) before init.
 	static ParticleManager* get();
+	// Creates the manager, loads the legacy bitmaps and reads every "*-part.tbm".
 	static void init();
+	// Only the empty manager, without bitmaps or tables (the first step of init).
+	static void create();
+	// Drops the manager with its lists (program exit, and between tests).
 	static void shutdown();
 
-	// Appends an entry (an effect and the effects it combines) to the effect list.
-	ParticleEffectHandle addEffect(ZRK_vector<ParticleEffect> effects);
-	// The first entry whose first effect has that name (any case); the invalid handle when none.
+	ParticleEffectHandle addEffect(ZRK_vector<ParticleEffect>&& effect);
+	ParticleEffectHandle addEffect(ParticleEffect&& effect);
+	// The list of a handle the manager gave out; an outside handle is reported and gives an empty
+	// list.
+	const ZRK_vector<ParticleEffect>& getEffect(ParticleEffectHandle effectID) const;
 	ParticleEffectHandle getEffectByName(const ZRK_string& name) const;
+	const ZRK_vector<ZRK_vector<ParticleEffect>>& getEffects() const { return m_effects; }
 
-	// A new source of the effect, kept by the manager; it emits once its creation is finished.
-	ParticleSource* createSource(ParticleEffectHandle effect);
-	const ZRK_vector<std::unique_ptr<ParticleSource>>& getSources() const { return m_sources; }
+	// A new source; the reference is good only until the next creation.
+	ParticleSource& createSource(ParticleEffectHandle eff);
+	ParticleSource& createSource();
+	ParticleSourceHandle handleOfLast();
+	uint32_t getSourceGeneration() const { return m_sourceGeneration; }
+
+	const std::deque<ParticleSource>& getSources() const { return m_sources; }
+	const std::deque<ParticleSource>& getDeferredSources() const { return m_deferredSources; }
+	void setProcessingSources(bool processing) { m_processingSources = processing; }
 
   private:
+	ParticleSource& appendSource();
+
 	ZRK_vector<ZRK_vector<ParticleEffect>> m_effects;
-	ZRK_vector<std::unique_ptr<ParticleSource>> m_sources;
+	std::deque<ParticleSource> m_sources;
+	bool m_processingSources = false;
+	uint32_t m_sourceGeneration = 0;
+	std::deque<ParticleSource> m_deferredSources;
+	ParticleSource* m_lastSource = nullptr;
 };
+
+// Start-up of the particle system: the manager with its tables.
+void particle_init();
 
 } // namespace particle

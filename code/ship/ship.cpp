@@ -322,3 +322,16 @@ void reinforcement_init(reinforcements* rf, const char* name)
 		rf->name[0] = '\0';
 	}
 }
+
+ship_subsys* ship_get_subsys_for_submodel(ship* shipp, int submodel)
+{
+	if (shipp == nullptr || submodel < 0) {
+		return nullptr;
+	}
+	for (ship_subsys& subsys : shipp->subsystems) {
+		if (subsys.system_info != nullptr && subsys.system_info->subobj_num == submodel) {
+			return &subsys;
+		}
+	}
+	return nullptr;
+}

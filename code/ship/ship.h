@@ -252,6 +252,11 @@ struct ship_subsys_info {
 	float aggregate_current_hits = 0.0f;
 };
 
+// A live subsystem of a ship; so far only its class record, which names the submodel it sits on.
+struct ship_subsys {
+	subsystem_info* system_info = nullptr;
+};
+
 struct ship {
 	// -1 while the slot is free.
 	int objnum = -1;
@@ -272,6 +277,19 @@ struct ship {
 	int shield_recharge_index = 4;
 	int weapon_recharge_index = 4;
 	int engine_recharge_index = 4;
+	// The turret record the ship fires beams from its own gun banks with.
+	subsystem_info beam_sys_info;
+	// The ship's live subsystems; filled in once the ship runtime creates them.
+	ZRK_vector<ship_subsys> subsystems;
+	// Read by effect curves; kept current once the ship runtime runs ships.
+	float ship_max_hull_strength = 0.0f;
+	float ship_max_shield_strength = 0.0f;
+	float afterburner_fuel = 0.0f;
+	int cmeasure_count = 0;
+	float weapon_energy = 0.0f;
+	float emp_intensity = 0.0f;
+	// Game timestamp of the final explosion; 0 or negative while not set.
+	int final_death_time = 0;
 	// Game clock (milliseconds) from which the ship's texture animations run.
 	int64_t base_texture_anim_ms = 0;
 	// Per glow bank: false while the ship has the bank switched off; banks beyond the list are on.
@@ -289,6 +307,9 @@ struct ship {
 };
 
 extern ship Ships[MAX_SHIPS];
+
+// The ship's subsystem on that submodel of its model, or null.
+ship_subsys* ship_get_subsys_for_submodel(ship* shipp, int submodel);
 
 // Index of the ship in use with that name (any case), or -1. Player start ships are not told apart
 // from other ships yet, so include_players has no effect.

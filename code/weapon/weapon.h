@@ -39,8 +39,17 @@ struct weapon_lifetime_curve_kind {
 constexpr size_t WEAPON_CURVE_LASER_LENGTH_MULT = 0;
 constexpr size_t WEAPON_CURVE_LASER_RADIUS_MULT = 1;
 
+// Weapon types (weapon_info::subtype).
+constexpr int WP_UNUSED = -1;
+constexpr int WP_LASER = 0;
+constexpr int WP_MISSILE = 1;
+constexpr int WP_BEAM = 2;
+
 struct weapon_info {
 	char name[NAME_LENGTH] = "";
+	int subtype = WP_UNUSED;
+	// Units per second.
+	float max_speed = 0.0f;
 	flagset<Weapon::Info_Flags> wi_flags;
 	// How many weapons one shot of this class can spawn over its lifetime (children, and their
 	// children).
@@ -77,6 +86,8 @@ constexpr int MAX_WEAPONS = 3000;
 struct weapon {
 	// -1 while the slot is free.
 	int objnum = -1;
+	// Changes whenever the slot is reused.
+	int weapon_signature = 0;
 	// Index into Weapon_info.
 	int weapon_info_index = -1;
 	// The weapon's own model instance, -1 when it is not drawn as a model.

@@ -22,6 +22,7 @@
 #include "mod_table/mod_table.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
+#include "particle/ParticleManager.h"
 #include "scripting/global_hooks.h"
 #include "scripting/scripting.h"
 #include "species_defs/species_defs.h"
@@ -91,6 +92,7 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 
 	listener(SubSystem::Particles);
 	curves_init();
+	particle::particle_init();
 
 	listener(SubSystem::Iff);
 	iff_initialize();
@@ -143,6 +145,8 @@ void shutdownEngine()
 	Hooks_enabled = false;
 	mouse_close();
 	key_close();
+	// Live particles and sources hold bitmap handles: they go before the bitmap manager.
+	particle::ParticleManager::shutdown();
 	// Models hold bitmaps and renderer buffers: they go before the bitmap manager.
 	model_free_all();
 	// Decal definitions release their bitmaps, so they go before the bitmap manager.

@@ -49,9 +49,12 @@ ActionFixture::ActionFixture()
 	m_instance = model_create_instance(HOST, MODEL_ID);
 	Ships[2].model_instance_num = m_instance;
 
-	particle::ParticleManager::init();
-	particle::ParticleManager::get()->addEffect({{"Smoke"}});
-	particle::ParticleManager::get()->addEffect({{"Sparks"}, {"Sparks trail"}});
+	particle::ParticleManager::create();
+	particle::ParticleManager::get()->addEffect(particle::ParticleEffect("Smoke"));
+	ZRK_vector<particle::ParticleEffect> sparks;
+	sparks.emplace_back("Sparks");
+	sparks.emplace_back("Sparks trail");
+	particle::ParticleManager::get()->addEffect(std::move(sparks));
 
 	Snds.clear();
 	Snds.push_back({"Klaxon"});

@@ -292,8 +292,8 @@ TEST_F(ActionTypes, ParticleEffects)
 	types::SetDirectionAction(expr("(0 3 4)")).execute(locals);
 	EXPECT_EQ(types::ParticleEffectAction(expr("\"sparks\"")).execute(locals), ActionResult::Finished);
 	ASSERT_EQ(sources.size(), 1u);
-	const auto& source = *sources[0];
-	EXPECT_EQ(source.getEffect(), 1);
+	const auto& source = sources[0];
+	EXPECT_EQ(source.getEffectHandle().value(), 1);
 	EXPECT_TRUE(source.isCreated());
 	const auto* host = dynamic_cast<const particle::EffectHostObject*>(source.getHost());
 	ASSERT_NE(host, nullptr);

@@ -74,8 +74,8 @@ TEST_F(Programs, EachKeyStartsAProgramWithItsOwnLocals)
 
 	const auto& sources = particle::ParticleManager::get()->getSources();
 	ASSERT_EQ(sources.size(), 2u);
-	const auto* first = dynamic_cast<const particle::EffectHostObject*>(sources[0]->getHost());
-	const auto* second = dynamic_cast<const particle::EffectHostObject*>(sources[1]->getHost());
+	const auto* first = dynamic_cast<const particle::EffectHostObject*>(sources[0].getHost());
+	const auto* second = dynamic_cast<const particle::EffectHostObject*>(sources[1].getHost());
 	ASSERT_TRUE(first && second);
 	EXPECT_FLOAT_EQ(first->getOffset().z, 5.0f);
 	EXPECT_FLOAT_EQ(first->getOrientationOverride().fvec.z, 1.0f);
@@ -133,7 +133,7 @@ TEST_F(Programs, EndOnAFailingActionOrWithoutActions)
 	process();
 	// The failing program stops; the others of the set run on.
 	ASSERT_EQ(effects_started(), 1u);
-	EXPECT_EQ(particle::ParticleManager::get()->getSources()[0]->getEffect(), 1);
+	EXPECT_EQ(particle::ParticleManager::get()->getSources()[0].getEffectHandle().value(), 1);
 	EXPECT_EQ(running(), m_running_before);
 }
 
@@ -148,7 +148,7 @@ TEST_F(Programs, SubmodelHostsStepThroughTheModel)
 	process();
 	ASSERT_EQ(effects_started(), 1u);
 	const auto* host = dynamic_cast<const particle::EffectHostObject*>(
-		particle::ParticleManager::get()->getSources()[0]->getHost());
+		particle::ParticleManager::get()->getSources()[0].getHost());
 	ASSERT_NE(host, nullptr);
 	// At the turret.
 	EXPECT_FLOAT_EQ(host->getOffset().x, 10.0f);

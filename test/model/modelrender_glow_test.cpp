@@ -307,12 +307,12 @@ TEST_F(GlowPoints, EnginesOfAShipStartTheirClassesParticleEffects)
 	pm.thrusters[0].points[1].position = vm_make_vec(-1, 0, -5);
 	pm.thrusters[0].points[1].normal = vm_make_vec(0, 0, -1);
 
-	particle::ParticleManager::init();
-	const auto normal = particle::ParticleManager::get()->addEffect({{"exhaust"}});
-	const auto boosted = particle::ParticleManager::get()->addEffect({{"flare"}});
+	particle::ParticleManager::create();
+	const auto normal = particle::ParticleManager::get()->addEffect(particle::ParticleEffect("exhaust"));
+	const auto boosted = particle::ParticleManager::get()->addEffect(particle::ParticleEffect("flare"));
 	Ship_info.resize(1);
-	Ship_info[0].normal_thruster_particles = {normal.value()};
-	Ship_info[0].afterburner_thruster_particles = {boosted.value(), boosted.value()};
+	Ship_info[0].normal_thruster_particles = {static_cast<int>(normal.value())};
+	Ship_info[0].afterburner_thruster_particles = {static_cast<int>(boosted.value()), static_cast<int>(boosted.value())};
 	Objects[5].type = OBJ_SHIP;
 	Objects[5].instance = 2;
 	Ships[2].ship_info_index = 0;
@@ -324,9 +324,9 @@ TEST_F(GlowPoints, EnginesOfAShipStartTheirClassesParticleEffects)
 	model_render_thrusters(&p, &pm, 5, &Ships[2], &vm_identity_matrix, &pos);
 	const auto& sources = particle::ParticleManager::get()->getSources();
 	ASSERT_EQ(sources.size(), 2u) << "one per point and effect";
-	EXPECT_EQ(sources[0]->getEffect(), normal.value());
-	EXPECT_TRUE(sources[0]->isCreated());
-	const auto* host = dynamic_cast<const particle::EffectHostObject*>(sources[1]->getHost());
+	EXPECT_EQ(sources[0].getEffectHandle().value(), normal.value());
+	EXPECT_TRUE(sources[0].isCreated());
+	const auto* host = dynamic_cast<const particle::EffectHostObject*>(sources[1].getHost());
 	ASSERT_NE(host, nullptr);
 	EXPECT_EQ(host->getObjnum(), 5);
 	EXPECT_FLOAT_EQ(host->getOffset().x, -1.0f);

@@ -9,6 +9,8 @@
 #include "graphics/paths/PathRenderer.h"
 #include "io/cursor.h"
 #include "graphics/software/font.h"
+#include "particle/ParticleManager.h"
+#include "particle/particle.h"
 #include "util/recording_renderer.h"
 #include "util/sample_models.h"
 #include "util/test_environment.h"
@@ -35,6 +37,8 @@ class EngineStartup : public test::CmdlineTest {
 		window_res_width = window_res_height = 0;
 		font::close();
 		graphics::paths::PathRenderer::shutdown();
+		particle::ParticleManager::shutdown();
+		particle::reset_legacy_bitmaps();
 		bm_close();
 		// Each test starts the file system over a game folder of its own.
 		cfile_close();
@@ -122,6 +126,13 @@ TEST_F(EngineStartup, AnInteractiveStartLoadsTheSampleCursorOverTheStub)
 			test::write_file(game + file.first, file.second);
 		}
 	}
+	// The particle system's start-up warns for each legacy particle animation that is missing.
+	std::filesystem::create_directories(game + "data/effects");
+	for (const auto& entry : std::filesystem::directory_iterator(HCO_SAMPLE_DATA_DIR "/sample_mod/data/effects")) {
+		if (entry.path().filename().string().rfind("particle", 0) == 0) {
+			std::filesystem::copy_file(entry.path(), game + "data/effects/" + entry.path().filename().string());
+		}
+	}
 	test::ScopedLog log;
 	start(game, true);
 	EXPECT_TRUE(presenter->boxes.empty());
@@ -131,7 +142,8 @@ TEST_F(EngineStartup, AnInteractiveStartLoadsTheSampleCursorOverTheStub)
 	EXPECT_NE(contents.find("GRAPHICS: No OpenGL renderer in this build; the stub renderer stands in for it\n"),
 		std::string::npos);
 	// The stub makes no system cursor: the bitmap was loaded to prove it is there, then released.
-	EXPECT_EQ(bm_get_used_slots(), 4);
+	// The three legacy particle animations keep their four frames each.
+	EXPECT_EQ(bm_get_used_slots(), 4 + 3 * 4);
 }
 
 TEST_F(EngineStartup, AnInteractiveStartWithoutTheCursorIsFatal)

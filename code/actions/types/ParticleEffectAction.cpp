@@ -33,7 +33,7 @@ ActionResult ParticleEffectAction::execute(ProgramLocals& locals) const
 	matrix orientation;
 	vm_vector_2_matrix_fvec_norm(&orientation, &direction, nullptr, nullptr);
 
-	particle::ParticleSource* source = manager->createSource(effect);
+	particle::ParticleSource* source = &manager->createSource(effect);
 	source->setHost(std::make_unique<particle::EffectHostObject>(&Objects[locals.objnum], point, orientation, true));
 	source->finishCreation();
 	return ActionResult::Finished;

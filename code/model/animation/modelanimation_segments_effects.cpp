@@ -231,7 +231,7 @@ void ModelAnimationSegmentParticlesDuring::emit(int pmi_id)
 	if (manager == nullptr) {
 		return;
 	}
-	particle::ParticleSource* source = manager->createSource(m_effect);
+	particle::ParticleSource* source = &manager->createSource(m_effect);
 	if (source == nullptr) {
 		return;
 	}

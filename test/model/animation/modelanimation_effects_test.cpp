@@ -164,10 +164,8 @@ class ParticleSegments : public AnimationModelTest {
 	void SetUp() override
 	{
 		AnimationModelTest::SetUp();
-		particle::ParticleManager::init();
-		particle::ParticleEffect effect;
-		effect.m_name = "sparks";
-		m_effect = particle::ParticleManager::get()->addEffect({effect});
+		particle::ParticleManager::create();
+		m_effect = particle::ParticleManager::get()->addEffect(particle::ParticleEffect("sparks"));
 	}
 	void TearDown() override
 	{
@@ -187,7 +185,7 @@ class ParticleSegments : public AnimationModelTest {
 	static size_t sources() { return particle::ParticleManager::get()->getSources().size(); }
 	static const particle::EffectHost* last_host()
 	{
-		return particle::ParticleManager::get()->getSources().back()->getHost();
+		return particle::ParticleManager::get()->getSources().back().getHost();
 	}
 
 	ModelAnimationSet m_set{"Cruiser"};
@@ -234,7 +232,7 @@ TEST_F(ParticleSegments, HostsFollowTheObjectOrItsSubmodel)
 	EXPECT_EQ(host->getObjnum(), 2);
 	segment(pmi, 0.0f)->fireEvents(buffer, 0.0f, 0.1f, F, pmi->id);
 	EXPECT_NE(dynamic_cast<const particle::EffectHostObject*>(last_host()), nullptr);
-	EXPECT_TRUE(particle::ParticleManager::get()->getSources().back()->isCreated());
+	EXPECT_TRUE(particle::ParticleManager::get()->getSources().back().isCreated());
 }
 
 // ---------------------------------------------------------------------------------------------

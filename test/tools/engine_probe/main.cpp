@@ -1,4 +1,4 @@
-// engine_probe [engine options] [--game DIR] [--dump NAME]... [--load-model NAME]...
+// engine_probe [engine options] [--game DIR] [--game-mode] [--dump NAME]... [--load-model NAME]...
 // Runs the engine's start-up as the editor does, without its window and without any box waiting
 // for a person, then prints the requested dumps as one JSON object on standard output. Exit status
 // 0 on success, 1 on a reported error (its text is on standard error).
@@ -81,8 +81,11 @@ int main(int argc, char* argv[])
 	std::vector<std::string> wanted;
 	std::vector<std::pair<std::string, std::string>> commanded;
 	std::vector<char*> engine_args{argv[0]};
+	bool game_mode = false;
 	for (int i = 1; i < argc; ++i) {
-		if (strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
+		if (strcmp(argv[i], "--game-mode") == 0) {
+			game_mode = true;
+		} else if (strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
 			wanted.emplace_back(argv[++i]);
 		} else if (commands().count(argv[i]) != 0 && i + 1 < argc) {
 			commanded.emplace_back(argv[i], argv[i + 1]);
@@ -108,7 +111,8 @@ int main(int argc, char* argv[])
 	engine_args.push_back(noninteractive);
 
 	signal(SIGABRT, exit_on_abort);
-	Mivrel_running = true;
+	// In game mode the engine starts as the game would: effects load their bitmaps, for example.
+	Mivrel_running = !game_mode;
 	callstack_init();
 	outwnd_open_log();
 

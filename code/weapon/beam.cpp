@@ -1,0 +1,3 @@
+#include "weapon/beam.h"
+
+beam Beams[MAX_BEAMS];
