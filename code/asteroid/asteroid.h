@@ -12,6 +12,8 @@ struct asteroid_subtype_info {
 
 struct asteroid_info {
 	ZRK_vector<asteroid_subtype_info> subtypes;
+	// The fireball types an asteroid of the type explodes with.
+	ZRK_vector<int> explosion_bitmap_anims;
 };
 
 extern ZRK_vector<asteroid_info> Asteroid_info;

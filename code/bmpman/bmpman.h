@@ -218,6 +218,8 @@ int bm_load_either(const char* filename, int* nframes = nullptr, int* fps = null
 	bool can_drop_frames = false, int dir_type = CF_TYPE_ANY);
 // Whether a table's image name names an image that can be loaded ("none" and "<none>" do not).
 bool bm_check_bitmap_name(const ZRK_string& name);
+// Whether an image or animation of that name (any extension it gives is ignored) exists.
+bool bm_validate_filename(const ZRK_string& name);
 // 0 on success, -1 on failure. file may be null: the reader then opens the file itself.
 int bm_load_image_header(BM_TYPE type, const char* filename, CFILE* file, int* w, int* h, int* bpp,
 	BM_TYPE* c_type, int* mm_lvl, size_t* size);

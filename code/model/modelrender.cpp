@@ -806,17 +806,19 @@ void model_render_queue(const model_render_params* interp, model_draw_list* scen
 				if (ins.detail_level != detail_level) {
 					continue;
 				}
-				decals::creation_info info;
-				info.definition_handle = interp->insignia_bitmap();
-				info.objnum = objnum;
-				info.objsig = Objects[objnum].signature;
-				info.submodel = -1;
-				info.creation_time = static_cast<float>(Missiontime) / 65536.0f;
-				info.scale = 1.0f;
-				info.position = ins.position;
-				info.extent = vm_make_vec(ins.size, ins.size, ins.size);
-				info.orientation = ins.orientation;
-				decals::add_decal(info);
+				decals::Decal decal;
+				decals::decal_bitmaps bitmaps;
+				bitmaps.diffuse = interp->insignia_bitmap();
+				decal.definition = bitmaps;
+				decal.object_num = objnum;
+				decal.object_signature = Objects[objnum].signature;
+				decal.orig_obj_type = Objects[objnum].type;
+				decal.submodel = -1;
+				decal.creation_time = static_cast<float>(Missiontime) / 65536.0f;
+				decal.position = ins.position;
+				decal.scale = vm_make_vec(ins.size, ins.size, ins.size);
+				decal.orientation = ins.orientation;
+				decals::add_single_frame_decal(decal);
 			}
 		} else {
 			scene->add_insignia(interp, pm, detail_level, interp->insignia_bitmap());

@@ -18,6 +18,36 @@ void shield_balance(object* objp, float penalty)
 	}
 }
 int Obj_highest_index = -1;
+int Num_objects = 0;
+
+namespace {
+int Next_object_signature = 1;
+}
+
+int obj_create(int type, int /*parent_obj*/, int instance, const matrix* orient, const vec3d* pos, float radius,
+	const flagset<Object::Object_Flags>& flags)
+{
+	for (int num = 0; num < MAX_OBJECTS; ++num) {
+		object& obj = Objects[num];
+		if (obj.type != OBJ_NONE) {
+			continue;
+		}
+		obj = object();
+		obj.type = type;
+		obj.instance = instance;
+		obj.signature = Next_object_signature++;
+		obj.flags = flags;
+		obj.orient = orient != nullptr ? *orient : vm_identity_matrix;
+		obj.pos = pos != nullptr ? *pos : vm_zero_vector;
+		obj.radius = radius;
+		++Num_objects;
+		if (num > Obj_highest_index) {
+			Obj_highest_index = num;
+		}
+		return num;
+	}
+	return -1;
+}
 ZRK_map<int, raw_model_object> Raw_model_objects;
 
 const char* const Object_type_names[MAX_OBJECT_TYPES] = {

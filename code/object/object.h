@@ -90,6 +90,15 @@ struct object {
 	float shield_quadrant[4] = {};
 };
 
+// The number of live objects, at most MAX_OBJECTS.
+extern int Num_objects;
+
+// Takes the lowest free slot for an object of the type with its instance, orientation, position,
+// radius and flags (Object::Object_Flags bits); returns its number, or -1 when every slot is taken.
+// The parent is not kept yet: the object table's full creation and deletion replace this later.
+int obj_create(int type, int parent_obj, int instance, const matrix* orient, const vec3d* pos, float radius,
+	const flagset<Object::Object_Flags>& flags);
+
 // The player's ship object; null when there is none (always in the editor).
 extern object* Player_obj;
 

@@ -15,8 +15,15 @@ struct control_info {
 };
 
 struct physics_info {
+	float mass = 0.0f;
+	// Seconds to take up a change of velocity sideways and of rotation; 0 means at once.
+	float side_slip_time_const = 0.0f;
+	float rotdamp = 0.0f;
 	// World velocity, metres per second.
 	vec3d vel = vm_zero_vector;
+	// The velocity the object may reach and the one it is steering towards.
+	vec3d max_vel = vm_zero_vector;
+	vec3d desired_vel = vm_zero_vector;
 	// The length of vel, and vel along the object's forward axis.
 	float speed = 0.0f;
 	float fspeed = 0.0f;

@@ -53,6 +53,21 @@ void subsystem_info::reset()
 
 ZRK_vector<ship_info> Ship_info;
 ZRK_vector<ship_type_info> Ship_types;
+
+bool ship_info_is_huge(const ship_info* sip)
+{
+	using Ship::Info_Flags;
+	return sip->flags[Info_Flags::Capital] || sip->flags[Info_Flags::Supercap] || sip->flags[Info_Flags::Drydock] ||
+		   sip->flags[Info_Flags::Vortessa];
+}
+
+bool ship_info_is_big(const ship_info* sip)
+{
+	using Info_Flags = Ship::Info_Flags;
+	return sip->flags[Info_Flags::Cruiser] || sip->flags[Info_Flags::Freighter] ||
+		   sip->flags[Info_Flags::Transport] || sip->flags[Info_Flags::Corvette] ||
+		   sip->flags[Info_Flags::Gas_miner] || sip->flags[Info_Flags::Awacs];
+}
 ship Ships[MAX_SHIPS];
 
 namespace {

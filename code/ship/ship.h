@@ -18,7 +18,8 @@ namespace Ship {
 enum class Info_Flags {
 	Player_ship, // "player ship": the class may be flown by a player
 	Show_ship,   // "show ship": the ship's own model is drawn around the viewer in first-person view
-	// Class kinds that model rendering tells apart in a nebula, and previews drawn without lights.
+	// Class kinds that model rendering tells apart in a nebula, and previews drawn without lights;
+	// the big and huge kinds also size a class's warp hole and its sounds.
 	Fighter,
 	Bomber,
 	Support,
@@ -29,6 +30,10 @@ enum class Info_Flags {
 	Corvette,
 	Gas_miner,
 	Awacs,
+	Capital,
+	Supercap,
+	Drydock,
+	Vortessa,
 	No_lighting,
 	NUM_VALUES
 };
@@ -172,6 +177,8 @@ struct ship_info {
 	// The animations of the ship's model and of its cockpit model.
 	animation::ModelAnimationSet animations;
 	animation::ModelAnimationSet cockpit_animations;
+	// The fireball types the class explodes with; empty to use its ship type's.
+	ZRK_vector<int> explosion_bitmap_anims;
 	// What model rendering and previews read: glow bank → glow point preset (key -1: every bank),
 	// the close-up camera, team colours and texture replacements (old name, new name).
 	ZRK_unordered_map<int, int> glowpoint_bank_override_map;
@@ -188,9 +195,18 @@ struct ship_info {
 
 extern ZRK_vector<ship_info> Ship_info;
 
+// A class with any of the flags "capital", "supercap", "drydock" or "vortessa".
+bool ship_info_is_huge(const ship_info* sip);
+// A class with any of the flags "cruiser", "freighter", "transport", "corvette", "gas miner" or "awacs".
+bool ship_info_is_big(const ship_info* sip);
+
 // A ship type ("fighter", "cruiser", ...) of the object types table; classes refer to it by index.
 struct ship_type_info {
 	char name[NAME_LENGTH] = "";
+	// The fireball types its classes explode with when they name none of their own.
+	ZRK_vector<int> explosion_bitmap_anims;
+	// Range multiplier of the warp-hole sounds of its classes.
+	float warp_sound_range_multiplier = 1.0f;
 };
 
 extern ZRK_vector<ship_type_info> Ship_types;

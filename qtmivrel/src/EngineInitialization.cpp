@@ -2,6 +2,8 @@
 
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "decals/decals.h"
+#include "fireball/fireballs.h"
 #include "globalincs/alphacolors.h"
 #include "globalincs/version.h"
 #include "graphics/2d.h"
@@ -103,6 +105,9 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 
 	listener(SubSystem::AlphaColors);
 	alpha_colors_init();
+	fireball_init();
+	// The weapons table names decal definitions, so they are read before it.
+	decals::init();
 
 	listener(SubSystem::Glowpoints);
 	glowpoint_init();
@@ -144,6 +149,8 @@ void shutdownEngine()
 	particle::ParticleManager::shutdown();
 	// Models hold bitmaps and renderer buffers: they go before the bitmap manager.
 	model_free_all();
+	// Decal definitions release their bitmaps, so they go before the bitmap manager.
+	decals::reset();
 	// Cursors hold bitmaps: they go before the graphics shutdown frees the bitmap manager.
 	cursor_manager_shutdown();
 	gr_close();

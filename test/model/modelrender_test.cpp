@@ -672,7 +672,7 @@ TEST_F(ModelRender, InsigniaAreDrawnOnTheirFacesOrRequestedAsDecals)
 	draw(p, id);
 	const auto triangles = renderer().calls_of("render_primitives");
 	ASSERT_EQ(triangles.size(), 1u) << "one face, drawn after the model";
-	EXPECT_TRUE(decals::Decal_requests.empty());
+	EXPECT_TRUE(Single_frame_decals.empty());
 
 	p.set_flags(MR_WITHOUT_INSIGNIA);
 	draw(p, id);
@@ -682,14 +682,17 @@ TEST_F(ModelRender, InsigniaAreDrawnOnTheirFacesOrRequestedAsDecals)
 	p.set_flags(0);
 	draw(p, id);
 	EXPECT_EQ(renderer().count("render_primitives"), 0u);
-	ASSERT_EQ(decals::Decal_requests.size(), 1u);
-	EXPECT_EQ(decals::Decal_requests[0].definition_handle, logo);
-	EXPECT_EQ(decals::Decal_requests[0].objnum, 4);
-	EXPECT_EQ(decals::Decal_requests[0].objsig, 77);
-	EXPECT_EQ(decals::Decal_requests[0].submodel, -1);
+	ASSERT_EQ(Single_frame_decals.size(), 1u);
+	const decals::Decal& decal = Single_frame_decals[0];
+	ASSERT_TRUE(std::holds_alternative<decals::decal_bitmaps>(decal.definition));
+	EXPECT_EQ(std::get<decals::decal_bitmaps>(decal.definition).diffuse, logo);
+	EXPECT_EQ(std::get<decals::decal_bitmaps>(decal.definition).glow, -1);
+	EXPECT_EQ(decal.object_num, 4);
+	EXPECT_EQ(decal.object_signature, 77);
+	EXPECT_EQ(decal.submodel, -1);
 
 	Render_insignias_as_decals = false;
-	decals::clear_requests();
+	Single_frame_decals.clear();
 	Objects[4] = object();
 }
 

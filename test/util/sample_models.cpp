@@ -77,6 +77,8 @@ std::map<std::string, std::string> sample_model_files()
 	files["data/maps/sample-glow.tga"] = solid_tga(255, 240, 200, 255);
 	files["data/maps/sample-node.tga"] = solid_tga(60, 90, 255, 255);
 	files["data/maps/sample-crate.tga"] = solid_tga(140, 100, 60, 255);
+	// The diffuse texture of the sample decal table's scorch mark.
+	files["data/maps/sample-scorch.tga"] = solid_tga(40, 30, 20, 200);
 
 	// The mouse cursor the graphics start-up loads: a one-frame EFF over its TGA frame.
 	files["data/interface/cursorweb.eff"] = "$Type: tga\n$Frames: 1\n$FPS: 1\n";
