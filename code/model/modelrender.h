@@ -413,8 +413,6 @@ class model_draw_list {
 // Draws one arc now; secondary may be null.
 void model_render_arc(const vec3d* v1, const vec3d* v2, const ZRK_vector<vec3d>* persistent_arc_points,
 	const color* primary, const color* secondary, float arc_width, ubyte depth_limit);
-// Appends the jagged points of an arc between the two ends, the second end last.
-void arc_generate_points(ZRK_vector<vec3d>& points, const vec3d* v1, const vec3d* v2, ubyte depth_limit);
 
 // ---------------------------------------------------------------------------------------------
 // Rendering a model

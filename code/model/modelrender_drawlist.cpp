@@ -15,7 +15,6 @@
 #include "render/3d.h"
 #include "render/3ddraw.h"
 #include "tracing/tracing.h"
-#include "utils/Random.h"
 
 #include <algorithm>
 
@@ -487,37 +486,6 @@ void model_draw_list::render_arcs()
 // ---------------------------------------------------------------------------------------------
 // Arcs
 
-namespace {
-
-// Pieces shorter than this are not split further (world units).
-constexpr float MIN_ARC_PIECE = 0.3f;
-
-void arc_subdivide(ZRK_vector<vec3d>& points, const vec3d& a, const vec3d& b, int depth, int limit)
-{
-	const float length = vm_point_distance(&a, &b);
-	if (depth >= limit || length < MIN_ARC_PIECE) {
-		points.push_back(b);
-		return;
-	}
-	vec3d mid;
-	vm_sum(&mid, &a, &b);
-	vm_scale_in_place(&mid, 0.5f);
-	// Sideways by up to a tenth of the piece's length.
-	vec3d jitter = vm_make_vec(static_cast<float>(mt19937_next() % 2001) / 1000.0f - 1.0f,
-		static_cast<float>(mt19937_next() % 2001) / 1000.0f - 1.0f,
-		static_cast<float>(mt19937_next() % 2001) / 1000.0f - 1.0f);
-	vm_add_scaled_to(&mid, &jitter, length * 0.1f);
-	arc_subdivide(points, a, mid, depth + 1, limit);
-	arc_subdivide(points, mid, b, depth + 1, limit);
-}
-
-} // namespace
-
-void arc_generate_points(ZRK_vector<vec3d>& points, const vec3d* v1, const vec3d* v2, ubyte depth_limit)
-{
-	arc_subdivide(points, *v1, *v2, 0, depth_limit);
-}
-
 void model_render_arc(const vec3d* v1, const vec3d* v2, const ZRK_vector<vec3d>* persistent_arc_points,
 	const color* primary, const color* secondary, float arc_width, ubyte depth_limit)
 {
@@ -530,7 +498,7 @@ void model_render_arc(const vec3d* v1, const vec3d* v2, const ZRK_vector<vec3d>*
 	if (points == nullptr) {
 		scratch.clear();
 		scratch.push_back(*v1);
-		arc_generate_points(scratch, v1, v2, depth_limit);
+		model_interp_generate_arc_segment(scratch, v1, v2, depth_limit, 0);
 		points = &scratch;
 	}
 	const int count = static_cast<int>(points->size());
