@@ -980,38 +980,18 @@ void submodel_render_immediate(const model_render_params* render_info, const pol
 
 namespace {
 
-void draw_box_edges(const color* clr, const vec3d& min, const vec3d& max)
+void debug_submodel_boxes(const polymodel* pm, int submodel, uint64_t flags, int debug_flags, int depth)
 {
-	vec3d corners[8];
-	bounding_box_corners(corners, &min, &max);
-	// Edges between corners that differ in one coordinate.
-	for (int a = 0; a < 8; ++a) {
-		for (int b = a + 1; b < 8; ++b) {
-			int differing = 0;
-			differing += corners[a].x != corners[b].x;
-			differing += corners[a].y != corners[b].y;
-			differing += corners[a].z != corners[b].z;
-			if (differing == 1) {
-				g3_draw_line_3d(clr, true, &corners[a], &corners[b]);
-			}
-		}
-	}
-}
-
-void debug_submodel_boxes(const polymodel* pm, int submodel, int debug_flags, int depth)
-{
-	color box_color;
-	gr_init_color(&box_color, 0, 255, 0);
 	int guard = pm->n_models;
 	for (int child = pm->submodel[static_cast<size_t>(submodel)].first_child;
 		 submodel_in_range(pm, child) && guard-- > 0; child = pm->submodel[static_cast<size_t>(child)].next_sibling) {
 		const bsp_info& sm = pm->submodel[static_cast<size_t>(child)];
 		g3_start_instance_matrix(&sm.offset, &vm_identity_matrix);
 		if (debug_flags & MRD_BOXES) {
-			draw_box_edges(&box_color, sm.min, sm.max);
+			model_draw_bounding_box(pm, &sm, flags);
 		}
 		if (depth < MAX_MODEL_DETAIL_LEVELS * 8) {
-			debug_submodel_boxes(pm, child, debug_flags, depth + 1);
+			debug_submodel_boxes(pm, child, flags, debug_flags, depth + 1);
 		}
 		g3_done_instance();
 	}
@@ -1045,20 +1025,21 @@ void model_render_debug(int model_num, const matrix* orient, const vec3d* pos, u
 
 	const int root = pm->detail[detail_level];
 	if (submodel_in_range(pm, root)) {
-		debug_submodel_boxes(pm, root, debug_flags, 0);
+		debug_submodel_boxes(pm, root, flags, debug_flags, 0);
 	}
 	if (debug_flags & MRD_BOXES) {
-		color clr;
-		gr_init_color(&clr, 0, 255, 0);
-		draw_box_edges(&clr, pm->mins, pm->maxs);
+		model_draw_bounding_box(pm, nullptr, flags);
 		if (submodel_in_range(pm, root)) {
-			draw_box_edges(&clr, pm->submodel[static_cast<size_t>(root)].min, pm->submodel[static_cast<size_t>(root)].max);
+			model_draw_bounding_box(pm, &pm->submodel[static_cast<size_t>(root)], flags);
 		}
 		if (pm->flags & PM_FLAG_HAS_AUTOCENTER) {
 			color white;
 			gr_init_color(&white, 255, 255, 255);
 			g3_draw_sphere_color(&white, &pm->autocenter, pm->rad / 4.5f);
 		}
+	}
+	if (debug_flags & MRD_SHIELD) {
+		model_draw_shield_mesh(pm, flags);
 	}
 	if ((debug_flags & MRD_PATHS) && !(flags & MR_OUTLINE_ONLY_ALT)) {
 		color red;
