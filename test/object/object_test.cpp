@@ -1,5 +1,6 @@
 #include "object/object.h"
 
+#include "debugconsole/console.h"
 #include "globalincs/systemvars.h"
 #include "object/objcollide.h"
 #include "util/recording_presenter.h"
@@ -42,6 +43,13 @@ bool in_colliders(int objnum)
 	return std::find(Collider_list.begin(), Collider_list.end(), objnum) != Collider_list.end();
 }
 
+// Records the object sounds a deletion released, as (slot, index).
+std::vector<std::pair<int, int>> Released_sounds;
+void record_sound_release(object* objp, int index)
+{
+	Released_sounds.emplace_back(OBJ_INDEX(objp), index);
+}
+
 // Records which objects a type's deletion saw, and whether it lets the slot go.
 std::vector<int> Deleted;
 bool Keep_slot = false;
@@ -66,6 +74,7 @@ class ObjectTable : public ::testing::Test {
 			obj_set_delete_handler(type, nullptr);
 		}
 		obj_set_debris_expendable_check(nullptr);
+		obj_set_sound_release(nullptr);
 		Player_obj = nullptr;
 		Mivrel_running = m_saved_running;
 		obj_init();
@@ -343,6 +352,86 @@ TEST_F(ObjectTable, AssigningARecordKeepsItsPlaceInTheLists)
 	obj_merge_created_list();
 	Objects[objnum] = object();
 	EXPECT_TRUE(in_list(obj_used_list, objnum));
+}
+
+TEST_F(ObjectTable, DeletionReleasesSoundsAndDockingLinks)
+{
+	Released_sounds.clear();
+	obj_set_sound_release(record_sound_release);
+	const int a = create(OBJ_PROP);
+	const int b = create(OBJ_PROP);
+	obj_merge_created_list();
+	Objects[a].objsnd_num = {4, -1, 7};
+	Objects[a].dock_list = new dock_instance{nullptr, 0, &Objects[b]};
+	Objects[a].dock_list->next = new dock_instance{nullptr, 1, &Objects[b]};
+	Objects[a].dead_dock_list = new dock_instance{nullptr, 2, &Objects[b]};
+
+	obj_delete(a);
+	EXPECT_EQ(Released_sounds, (std::vector<std::pair<int, int>>{{a, 0}, {a, 2}}));
+	EXPECT_EQ(Objects[a].dock_list, nullptr);
+	EXPECT_EQ(Objects[a].dead_dock_list, nullptr);
+
+	// A record taken again is cleared of what its last object left.
+	Objects[a].objsnd_num = {1};
+	const int again = create(OBJ_PROP);
+	while (Objects[a].type == OBJ_NONE) {
+		create(OBJ_PROP);
+	}
+	EXPECT_GE(again, 0);
+	EXPECT_TRUE(Objects[a].objsnd_num.empty());
+}
+
+TEST_F(ObjectTable, ResettingCollidersRegistersEveryLiveObjectAgain)
+{
+	const int a = create(OBJ_SHIP, -1, flags_of({Object_Flags::Collides}));
+	const int b = create(OBJ_SHIP, -1, flags_of({Object_Flags::Collides}));
+	const int c = create(OBJ_SHIP, -1, flags_of({Object_Flags::Collides}));
+	obj_merge_created_list();
+	Collision_pair_cache[(static_cast<uint32_t>(a) << 16) + static_cast<uint32_t>(b)] = collider_pair();
+	Objects[b].flags.set(Object_Flags::Should_be_dead);
+
+	obj_reset_colliders();
+	EXPECT_EQ(Collider_list, (std::vector<int>{a, c}));
+	EXPECT_TRUE(Collision_pair_cache.empty());
+	EXPECT_EQ(Object_check_records[b].signature, 0);
+	EXPECT_EQ(Object_check_records[c].signature, Objects[c].signature);
+}
+
+TEST_F(ObjectTable, ConsoleSwitches)
+{
+	struct Case {
+		const char* command;
+		const char* args;
+		const char* output;
+	};
+	Collisions_enabled = true;
+	Arc_light = true;
+	const Case cases[] = {
+		{"collisions", "", "Collisions_enabled set to FALSE"},
+		{"collisions", "  \ttrue", "Collisions_enabled set to TRUE"},
+		{"collisions", "?", "Collisions_enabled = TRUE"},
+		{"arc_light", "--help",
+			"Usage: arc_light [bool]Sets Arc_light to true or false.  If nothing passed, then toggles it."},
+		{"arc_light", "no", "Arc_light set to FALSE"},
+		{"arc_light", "status", "Arc_light = FALSE"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(std::string(c.command) + " " + c.args);
+		dc_command* cmd = dc_find_command(c.command);
+		ASSERT_NE(cmd, nullptr);
+		Dc_output_lines.clear();
+		Cp = c.args;
+		cmd->function();
+		std::string out;
+		for (const auto& line : Dc_output_lines) {
+			out += line;
+		}
+		out.erase(std::remove(out.begin(), out.end(), '\n'), out.end());
+		EXPECT_NE(out.find(c.output), std::string::npos) << out;
+	}
+	EXPECT_TRUE(Collisions_enabled);
+	EXPECT_FALSE(Arc_light);
+	Arc_light = true;
 }
 
 } // namespace
