@@ -1,6 +1,7 @@
 #include "object/object.h"
 
 #include "debugconsole/console.h"
+#include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "object/objcollide.h"
 #include "util/recording_presenter.h"
@@ -221,6 +222,22 @@ TEST_F(ObjectTable, ThePlayersShipBecomesAGhostInTheGameButIsFreedInTheEditor)
 		obj_delete(objnum);
 		EXPECT_EQ(Objects[objnum].type, c.type_after);
 	}
+
+	// In a multiplayer game deleting the ghost frees it.
+	obj_init();
+	Mivrel_running = false;
+	const int objnum = create(OBJ_SHIP);
+	obj_merge_created_list();
+	Player_obj = &Objects[objnum];
+	obj_delete(objnum);
+	ASSERT_EQ(Objects[objnum].type, OBJ_GHOST);
+	Objects[objnum].net_signature = 77;
+	const int saved_mode = Game_mode;
+	Game_mode |= GM_MULTIPLAYER;
+	obj_delete(objnum);
+	Game_mode = saved_mode;
+	EXPECT_EQ(Objects[objnum].type, OBJ_NONE);
+	EXPECT_EQ(Objects[objnum].net_signature, 0);
 }
 
 TEST_F(ObjectTable, DeleteAllThatShouldBeDeadClearsPassMarkersAndSkipsNewObjects)
