@@ -5,6 +5,7 @@
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "model/model.h"
+#include "network/multi.h"
 #include "object/objcollide.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
@@ -52,6 +53,7 @@ obj_delete_handler Delete_handlers[MAX_OBJECT_TYPES] = {};
 obj_expendable_check Debris_expendable = nullptr;
 obj_sound_release Sound_release = nullptr;
 obj_weapon_expiry Weapon_expiry = nullptr;
+obj_team_slot_lookup Team_slot_lookup = nullptr;
 bool Lua_close_registered = false;
 
 // The standard boolean console switch: help, status, a boolean argument, or a toggle.
@@ -292,6 +294,11 @@ void obj_set_sound_release(obj_sound_release release)
 void obj_set_weapon_expiry(obj_weapon_expiry expiry)
 {
 	Weapon_expiry = expiry;
+}
+
+void obj_set_team_slot_lookup(obj_team_slot_lookup lookup)
+{
+	Team_slot_lookup = lookup;
 }
 
 void obj_free_dock_list(dock_instance** list)
@@ -554,6 +561,19 @@ void obj_set_flags(object* objp, const flagset<Object::Object_Flags>& new_flags)
 		auto stored = new_flags;
 		stored.remove(Object::Object_Flags::Not_in_collision);
 		store_flags(objp, stored);
+		return;
+	}
+	// On a server, only a ship that the team selection knows may become flyable by a player.
+	if ((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER) &&
+		!objp->flags[Object::Object_Flags::Player_capable] && new_flags[Object::Object_Flags::Player_capable]) {
+		if (objp->type != OBJ_SHIP || objp->instance < 0) {
+			return;
+		}
+		if (Team_slot_lookup != nullptr && Team_slot_lookup(objp->instance)) {
+			store_flags(objp, new_flags);
+		} else {
+			Int3(__FILE__, __LINE__);
+		}
 		return;
 	}
 	store_flags(objp, new_flags);

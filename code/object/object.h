@@ -197,6 +197,11 @@ extern object* Player_obj;
 // (0 to 1) of it away.
 void shield_balance(object* objp, float penalty);
 
+// Whether the multiplayer team selection has a wing, team and slot for the ship (its Ships index);
+// a server lets only such ships become Player_capable (the multiplayer code fills it; none: no).
+using obj_team_slot_lookup = bool (*)(int shipnum);
+void obj_set_team_slot_lookup(obj_team_slot_lookup lookup);
+
 // Frees the nodes of a docking list and leaves it empty.
 void obj_free_dock_list(dock_instance** list);
 

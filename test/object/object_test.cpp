@@ -3,6 +3,7 @@
 #include "debugconsole/console.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
+#include "network/multi.h"
 #include "object/objcollide.h"
 #include "util/recording_presenter.h"
 
@@ -449,6 +450,45 @@ TEST_F(ObjectTable, ConsoleSwitches)
 	EXPECT_TRUE(Collisions_enabled);
 	EXPECT_FALSE(Arc_light);
 	Arc_light = true;
+}
+
+bool knows_ship_two(int shipnum)
+{
+	return shipnum == 2;
+}
+
+TEST_F(ObjectTable, AServerLetsOnlyShipsTheTeamSelectionKnowsBecomePlayerCapable)
+{
+	net_player host;
+	host.flags = NETINFO_FLAG_AM_MASTER;
+	net_player* const saved_net_player = Net_player;
+	const int saved_mode = Game_mode;
+	Net_player = &host;
+	Game_mode |= GM_MULTIPLAYER;
+	obj_set_team_slot_lookup(knows_ship_two);
+
+	struct Case {
+		int type;
+		int instance;
+		bool stored;
+	};
+	for (const Case& c : {Case{OBJ_SHIP, 2, true}, Case{OBJ_SHIP, 3, false}, Case{OBJ_SHIP, -1, false},
+			 Case{OBJ_WAYPOINT, 2, false}}) {
+		const int objnum = obj_create(c.type, -1, c.instance, nullptr, nullptr, 1.0f, {});
+		obj_merge_created_list();
+		obj_set_flags(&Objects[objnum], flags_of({Object_Flags::Player_capable}));
+		EXPECT_EQ(Objects[objnum].flags[Object_Flags::Player_capable], c.stored) << c.type << "/" << c.instance;
+	}
+
+	// Outside a server the flag is simply stored.
+	host.flags = 0;
+	const int objnum = create(OBJ_WAYPOINT);
+	obj_set_flags(&Objects[objnum], flags_of({Object_Flags::Player_capable}));
+	EXPECT_TRUE(Objects[objnum].flags[Object_Flags::Player_capable]);
+
+	obj_set_team_slot_lookup(nullptr);
+	Game_mode = saved_mode;
+	Net_player = saved_net_player;
 }
 
 } // namespace
