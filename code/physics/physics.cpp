@@ -4,6 +4,7 @@
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
+#include "object/object.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "utils/Random.h"
@@ -15,6 +16,7 @@
 
 namespace {
 constexpr float SPECIAL_WARP_T_CONST = 0.651f;
+physics_eye_orient_source Eye_orient_source = nullptr;
 constexpr float REDUCED_DAMP_TIME = 2000.0f;
 
 vec3d to_local(const vec3d& v, const matrix* m)
@@ -52,6 +54,11 @@ float reduced_damp_ms(int stamp)
 	return static_cast<float>(timestamp_until_legacy(stamp));
 }
 } // namespace
+
+void physics_set_eye_orient_source(physics_eye_orient_source source)
+{
+	Eye_orient_source = source;
+}
 
 void physics_init(physics_info* pi)
 {
@@ -130,10 +137,26 @@ void physics_read_flying_controls(const matrix* orient, physics_info* pi, contro
 		}
 	}
 
+	matrix eye_world;
 	if (!(Ai_framerate_independent_turning && ai_orient_pending(pi))) {
-		// Steering about the eye point needs the ship's eye (ships issue); the plain axes serve.
-		pi->desired_rotvel.x = ci->pitch * pi->max_rotvel.x;
-		pi->desired_rotvel.y = ci->heading * pi->max_rotvel.y;
+		if (Controls_follow_eyepoint && Player_obj != nullptr && Eye_orient_source != nullptr &&
+			Eye_orient_source(&eye_world)) {
+			// The requests are taken about the eye: R is the eye's orientation relative to the ship.
+			matrix ship_t;
+			vm_matrix_transpose_copy(&ship_t, &Player_obj->orient);
+			matrix R;
+			vm_matrix_multiply(&R, &eye_world, &ship_t);
+			const auto& r = R.a2d;
+			const vec3d& m = pi->max_rotvel;
+			const float P = ci->pitch * (m.x * r[0][0] + m.y * r[1][0] + m.z * r[2][0]);
+			const float H = ci->heading * (r[1][0] * m.x + r[1][1] * m.y + r[1][2] * m.z);
+			const float Z = r[2][0] * m.x + r[2][1] * m.y + r[2][2] * m.z;
+			pi->desired_rotvel.x = r[0][0] * P + r[1][0] * H + r[2][0] * Z;
+			pi->desired_rotvel.y = r[0][1] * P + r[1][1] * H + r[2][1] * Z;
+		} else {
+			pi->desired_rotvel.x = ci->pitch * pi->max_rotvel.x;
+			pi->desired_rotvel.y = ci->heading * pi->max_rotvel.y;
+		}
 		const float bank_from_heading =
 			(ci->control_flags & CIF_NO_BANK) ? 0.0f : -(pi->max_rotvel.y * ci->heading) * pi->banking_constant;
 		pi->desired_rotvel.z = ci->bank * pi->max_rotvel.z + bank_from_heading;

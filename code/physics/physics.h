@@ -115,6 +115,11 @@ void physics_approach(float time_const, float goal, float current, float time, f
 float physics_ramp(float current, float goal, float time_const, float time);
 float physics_glide_thrust(float local_vel, float goal, float time_const, float glide_mult, float time);
 
+// The world orientation of the player's current eye point (the ship code fills it); with
+// "$Flight controls follow eyepoint orientation:" on, the controls steer about that eye.
+using physics_eye_orient_source = bool (*)(matrix* eye_world);
+void physics_set_eye_orient_source(physics_eye_orient_source source);
+
 void physics_read_flying_controls(const matrix* orient, physics_info* pi, control_info* ci, float frame_time);
 void physics_sim_vel(vec3d* position, physics_info* pi, const matrix* orient, const vec3d* gravity, float frame_time);
 void physics_sim_rot(matrix* orient, physics_info* pi, float frame_time);

@@ -4,6 +4,7 @@
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
+#include "object/object.h"
 
 #include <gtest/gtest.h>
 
@@ -391,6 +392,41 @@ TEST_F(Physics, AvdMovementAcceleratesCruisesAndStops)
 	avd_movement_get(&m, 1.0f, &pos, &vel);
 	EXPECT_FLOAT_EQ(pos, 40.0f);
 	EXPECT_FLOAT_EQ(vel, 3.0f);
+}
+
+// An eye rolled a quarter turn about the ship's forward axis.
+bool rolled_eye(matrix* eye_world)
+{
+	vm_matrix_from_rows(eye_world, &vm_y_axis, &vm_zero_vector, &vm_z_axis);
+	eye_world->uvec = {{{-1.0f, 0.0f, 0.0f}}};
+	return true;
+}
+
+TEST_F(Physics, ControlsCanFollowTheEyePoint)
+{
+	object ship;
+	object* const saved_player = Player_obj;
+	const bool saved_follow = Controls_follow_eyepoint;
+	Player_obj = &ship;
+	Controls_follow_eyepoint = true;
+	physics_set_eye_orient_source(rolled_eye);
+
+	control_info ci;
+	ci.pitch = 1.0f;
+	ci.heading = 0.5f;
+	ci.control_flags = CIF_NO_BANK;
+	physics_read_flying_controls(&orient, &pi, &ci, 0.1f);
+	// Pitch about the eye becomes heading of the ship and the other way round.
+	EXPECT_FLOAT_EQ(pi.desired_rotvel.x, 0.5f * pi.max_rotvel.x);
+	EXPECT_FLOAT_EQ(pi.desired_rotvel.y, -1.0f * pi.max_rotvel.y);
+
+	// Without an eye the plain axes serve.
+	physics_set_eye_orient_source(nullptr);
+	physics_read_flying_controls(&orient, &pi, &ci, 0.1f);
+	EXPECT_FLOAT_EQ(pi.desired_rotvel.x, pi.max_rotvel.x);
+
+	Controls_follow_eyepoint = saved_follow;
+	Player_obj = saved_player;
 }
 
 } // namespace
