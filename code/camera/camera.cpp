@@ -1,3 +1,517 @@
 #include "camera/camera.h"
 
+#include "hud/hud.h"
+#include "io/timer.h"
+#include "mod_table/mod_table.h"
+#include "object/object.h"
+#include "options/Option.h"
+#include "osapi/dialogs.h"
+#include "parse/parselo.h"
+#include "playerman/player.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
 vr_fov_record vr_fov_records[2];
+
+ZRK_vector<std::unique_ptr<camera>> Cameras;
+std::function<void()> Camera_view_changed;
+
+// The default vertical field of view, radians.
+constexpr float DEFAULT_FOV = 0.75f;
+fov_t Default_fov = DEFAULT_FOV;
+fov_t Cockpit_fov = DEFAULT_FOV;
+
+namespace {
+
+// Signatures count up from 1 and are never reused within a run.
+constexpr int FIRST_CAMERA_SIGNATURE = 1;
+int Next_camera_signature = FIRST_CAMERA_SIGNATURE;
+camera_handle Current_camera;
+// The HUD switch as it was before a camera hid the HUD, while one is pending.
+bool Saved_hud_draw = true;
+bool Hud_draw_saved = false;
+
+float Fov_option_value = DEFAULT_FOV;
+float Cockpit_fov_option_value = DEFAULT_FOV;
+bool Cockpit_fov_toggle = false;
+
+constexpr options::LocalizedText GRAPHICS_CATEGORY{"Graphics", 1825};
+
+ZRK_string degrees_display(const float& value)
+{
+	char text[32];
+	snprintf(text, sizeof(text), "%.1f\xC2\xB0", static_cast<double>(value * 57.295776f));
+	return text;
+}
+
+float parse_fov_default()
+{
+	float value = DEFAULT_FOV;
+	stuff_float(&value);
+	return std::clamp(value, CAMERA_FOV_MIN, CAMERA_FOV_MAX);
+}
+
+void update_cockpit_fov()
+{
+	Cockpit_fov = Cockpit_fov_toggle ? fov_t(Cockpit_fov_option_value) : Default_fov;
+}
+
+const auto Fov_option =
+	options::OptionSetup<float>("Graphics.FOV", {"Field Of View", 1703}, {"The vertical field of view", 1704})
+		.category(GRAPHICS_CATEGORY)
+		.range(CAMERA_FOV_MIN, CAMERA_FOV_MAX)
+		.display(degrees_display)
+		.defaultFunc([] { return Fov_option_value; })
+		.changeListener([](const float& value, bool) {
+			Fov_option_value = value;
+			Default_fov = value;
+			update_cockpit_fov();
+			return true;
+		})
+		.parser([] { Fov_option_value = parse_fov_default(); })
+		.finish();
+
+const auto Cockpit_fov_option =
+	options::OptionSetup<float>("Graphics.CockpitFOV", {"Cockpit Field Of View", 1840},
+		{"The vertical field of view for cockpit rendering. Only works if cockpits are active and cockpit FOV "
+		 "toggle is turned on.",
+			1841})
+		.category(GRAPHICS_CATEGORY)
+		.range(CAMERA_FOV_MIN, CAMERA_FOV_MAX)
+		.display(degrees_display)
+		.defaultFunc([] { return Cockpit_fov_option_value; })
+		.changeListener([](const float& value, bool) {
+			Cockpit_fov_option_value = value;
+			update_cockpit_fov();
+			return true;
+		})
+		.parser([] { Cockpit_fov_option_value = parse_fov_default(); })
+		.finish();
+
+const auto Cockpit_fov_toggle_option =
+	options::OptionSetup<bool>("Graphics.CockpitFOVToggle", {"Cockpit FOV Toggle", 1838},
+		{"Whether or not to use a different FOV for cockpit rendering from normal rendering", 1839})
+		.category(GRAPHICS_CATEGORY)
+		.defaultFunc([] { return Cockpit_fov_toggle; })
+		.changeListener([](const bool& value, bool) {
+			Cockpit_fov_toggle = value;
+			update_cockpit_fov();
+			return true;
+		})
+		.parser([] { stuff_boolean(&Cockpit_fov_toggle); })
+		.finish();
+
+// The single angle of a field of view; right minus left of four.
+float single_angle(const fov_t& fov)
+{
+	return g3_fov_width(&fov);
+}
+
+void copy_name(char (&dest)[32], const char* name)
+{
+	std::strncpy(dest, name, sizeof(dest) - 1);
+	dest[sizeof(dest) - 1] = '\0';
+}
+
+camera_object_ref make_ref(const object* objp)
+{
+	camera_object_ref ref;
+	if (objp != nullptr) {
+		ref.objnum = static_cast<int>(objp - Objects);
+		ref.signature = objp->signature;
+	}
+	return ref;
+}
+
+// Forward taken from the direction; a zero direction looks along x.
+matrix facing(const vec3d& from, const vec3d& to)
+{
+	matrix m = vm_identity_matrix;
+	vec3d forward;
+	vm_difference(&forward, &to, &from);
+	if (vm_vec_length(&forward) < 1.1920929e-7f) {
+		forward = vm_make_vec(1.0f, 0.0f, 0.0f);
+	} else {
+		vm_normalize_in_place(&forward);
+	}
+	m.fvec = forward;
+	vm_matrix_rebuild_from_fvec(&m);
+	return m;
+}
+
+} // namespace
+
+object* camera_object_ref::get() const
+{
+	if (objnum < 0 || objnum >= MAX_OBJECTS) {
+		return nullptr;
+	}
+	object* objp = &Objects[objnum];
+	return objp->type != OBJ_NONE && objp->signature == signature ? objp : nullptr;
+}
+
+bool camera_handle::isValid() const
+{
+	return m_idx >= 0 && m_idx < static_cast<int>(Cameras.size()) && Cameras[m_idx] &&
+		   Cameras[m_idx]->sig == m_sig && m_sig >= 0;
+}
+
+camera* camera_handle::getCamera() const
+{
+	return isValid() ? Cameras[m_idx].get() : nullptr;
+}
+
+int camera_next_signature()
+{
+	return Next_camera_signature++;
+}
+
+camera_handle camera_create(const char* name, const vec3d* pos, const matrix* orient)
+{
+	const int sig = camera_next_signature();
+	auto cam = std::make_unique<camera>();
+	camera_reset(cam.get());
+	if (name != nullptr) {
+		copy_name(cam->name, name);
+	} else {
+		snprintf(cam->name, sizeof(cam->name), "Camera %d", sig);
+	}
+	cam->sig = sig;
+	camera* raw = cam.get();
+	Cameras.push_back(std::move(cam));
+	if (pos != nullptr) {
+		camera_set_position(raw, pos);
+	}
+	if (orient != nullptr) {
+		camera_set_rotation(raw, orient);
+	}
+	return camera_handle(sig, static_cast<int>(Cameras.size()) - 1);
+}
+
+void camera_delete(camera_handle handle)
+{
+	camera* cam = handle.getCamera();
+	if (cam == nullptr) {
+		return;
+	}
+	cam->name[0] = '\0';
+	cam->sig = -1;
+	camera_reset(cam);
+}
+
+camera_handle camera_lookup(const char* name)
+{
+	if (name == nullptr) {
+		return {};
+	}
+	for (size_t i = 0; i < Cameras.size(); ++i) {
+		const camera* cam = Cameras[i].get();
+		if (cam != nullptr && cam->sig >= 0 && strcasecmp(cam->name, name) == 0) {
+			return camera_handle(cam->sig, static_cast<int>(i));
+		}
+	}
+	return {};
+}
+
+camera_handle camera_handle_at(int index)
+{
+	if (index < 0 || index >= static_cast<int>(Cameras.size()) || !Cameras[index]) {
+		return {};
+	}
+	return camera_handle(Cameras[index]->sig, index);
+}
+
+int camera_count()
+{
+	return static_cast<int>(Cameras.size());
+}
+
+bool camera_set_current(camera_handle handle)
+{
+	if (!handle.isValid()) {
+		return false;
+	}
+	if (!(Viewer_mode & VM_FREECAMERA) || handle != Current_camera) {
+		if (Camera_view_changed) {
+			Camera_view_changed();
+		}
+	}
+	Viewer_mode |= VM_FREECAMERA;
+	Current_camera = handle;
+	if (!Cutscene_camera_displays_hud) {
+		if (!Hud_draw_saved) {
+			Saved_hud_draw = HUD_draw;
+			Hud_draw_saved = true;
+		}
+		HUD_draw = false;
+	}
+	return true;
+}
+
+void camera_release_current()
+{
+	Viewer_mode &= ~VM_FREECAMERA;
+	if (!Cutscene_camera_displays_hud) {
+		// Only a value saved by camera_set_current is given back; without one the switch is the
+		// player's own and stays as it is.
+		if (Hud_draw_saved) {
+			HUD_draw = Saved_hud_draw;
+		}
+		Hud_draw_saved = false;
+	}
+}
+
+camera_handle camera_get_current()
+{
+	return Current_camera;
+}
+
+void camera_reset(camera* cam)
+{
+	if (cam == nullptr) {
+		return;
+	}
+	cam->object_host = {};
+	cam->object_target = {};
+	cam->object_host_submodel = -1;
+	cam->object_target_submodel = -1;
+	cam->func_custom_position = nullptr;
+	cam->func_custom_orientation = nullptr;
+	cam->flags = 0;
+	const float fov = single_angle(Default_fov);
+	cam->c_fov = fov;
+	avd_movement_set_position(&cam->zoom, fov);
+	avd_movement_set_position(&cam->pos_x, 0.0f);
+	avd_movement_set_position(&cam->pos_y, 0.0f);
+	avd_movement_set_position(&cam->pos_z, 0.0f);
+	cam->c_pos = vm_zero_vector;
+	for (int i = 0; i < 9; ++i) {
+		avd_movement_set_position(&cam->ori[i], vm_identity_matrix.a1d[i]);
+	}
+	cam->c_ori = vm_identity_matrix;
+}
+
+void camera_set_position(camera* cam, const vec3d* pos, float time, float accel_time, float decel_time,
+	float end_velocity)
+{
+	if (cam == nullptr) {
+		return;
+	}
+	avd_movement* axes[3] = {&cam->pos_x, &cam->pos_y, &cam->pos_z};
+	if (pos != nullptr && time == 0.0f && accel_time == 0.0f && decel_time == 0.0f) {
+		cam->c_pos = *pos;
+		for (int i = 0; i < 3; ++i) {
+			avd_movement_set_position(axes[i], pos->a1d[i]);
+		}
+		cam->flags |= CAM_STATIONARY_POS;
+		return;
+	}
+	cam->flags &= ~CAM_STATIONARY_POS;
+	for (int i = 0; i < 3; ++i) {
+		if (pos != nullptr) {
+			avd_movement_set_avd(axes[i], pos->a1d[i], time, accel_time, decel_time, end_velocity);
+		} else {
+			avd_movement_set_vd(axes[i], time, accel_time, end_velocity);
+		}
+	}
+}
+
+void camera_set_rotation(camera* cam, const matrix* orient, float time, float accel_time, float decel_time)
+{
+	if (cam == nullptr) {
+		return;
+	}
+	if (orient != nullptr && time == 0.0f && accel_time == 0.0f && decel_time == 0.0f) {
+		cam->c_ori = *orient;
+		for (int i = 0; i < 9; ++i) {
+			avd_movement_set_position(&cam->ori[i], orient->a1d[i]);
+		}
+		cam->flags |= CAM_STATIONARY_ORI;
+		return;
+	}
+	cam->flags &= ~CAM_STATIONARY_ORI;
+	for (int i = 0; i < 9; ++i) {
+		if (orient != nullptr) {
+			avd_movement_set_avd(&cam->ori[i], orient->a1d[i], time, accel_time, decel_time, 0.0f);
+		} else {
+			avd_movement_set_vd(&cam->ori[i], time, accel_time, 0.0f);
+		}
+	}
+}
+
+void camera_set_rotation_angles(camera* cam, const pbh_angles* angles, float time, float accel_time,
+	float decel_time)
+{
+	if (cam == nullptr || angles == nullptr) {
+		return;
+	}
+	matrix m;
+	vm_matrix_from_pbh(&m, angles);
+	vm_matrix_reorthonormalize(&m);
+	camera_set_rotation(cam, &m, time, accel_time, decel_time);
+}
+
+void camera_face_point(camera* cam, const vec3d* point, float time, float accel_time, float decel_time)
+{
+	if (cam == nullptr || point == nullptr) {
+		return;
+	}
+	vec3d position;
+	matrix base = vm_identity_matrix;
+	if (Camera_facing_uses_host_orientation) {
+		cam->c_ori = vm_identity_matrix;
+		camera_get_info(cam, &position, &base, false);
+	} else {
+		camera_get_info(cam, &position, nullptr, false);
+	}
+	if (vm_vec_same(&position, point)) {
+		dialogs_report_warning(LOCATION, "Camera tried to point to self");
+		return;
+	}
+	matrix result = facing(position, *point);
+	if (Camera_facing_uses_host_orientation) {
+		matrix built;
+		vm_vector_2_matrix_fvec_norm(&built, &result.fvec, &base.uvec, nullptr);
+		result = built;
+		if (camera_get_object_host(cam) != nullptr) {
+			matrix base_t;
+			vm_matrix_transpose_copy(&base_t, &base);
+			vm_matrix_multiply(&result, &built, &base_t);
+		}
+	}
+	camera_set_rotation(cam, &result, time, accel_time, decel_time);
+}
+
+void camera_set_zoom(camera* cam, const fov_t& fov, float time, float accel_time, float decel_time)
+{
+	if (cam == nullptr) {
+		return;
+	}
+	if (time == 0.0f && accel_time == 0.0f && decel_time == 0.0f) {
+		cam->c_fov = fov;
+		cam->flags |= CAM_STATIONARY_FOV;
+		return;
+	}
+	cam->flags &= ~CAM_STATIONARY_FOV;
+	const float angle = single_angle(fov);
+	if (angle <= 0.0f) {
+		avd_movement_set_vd(&cam->zoom, time, accel_time, 0.0f);
+	} else {
+		avd_movement_set_avd(&cam->zoom, angle, time, accel_time, decel_time, 0.0f);
+	}
+}
+
+void camera_set_object_host(camera* cam, object* objp, int submodel)
+{
+	if (cam == nullptr) {
+		return;
+	}
+	cam->object_host = make_ref(objp);
+	cam->object_host_submodel = submodel;
+	cam->func_custom_position = nullptr;
+	cam->func_custom_orientation = nullptr;
+}
+
+void camera_set_object_target(camera* cam, object* objp, int submodel)
+{
+	if (cam == nullptr) {
+		return;
+	}
+	cam->object_target = make_ref(objp);
+	cam->object_target_submodel = submodel;
+}
+
+object* camera_get_object_host(const camera* cam)
+{
+	return cam != nullptr ? cam->object_host.get() : nullptr;
+}
+
+object* camera_get_object_target(const camera* cam)
+{
+	return cam != nullptr ? cam->object_target.get() : nullptr;
+}
+
+void camera_get_info(camera* cam, vec3d* position, matrix* orientation, bool apply_camera_orientation)
+{
+	if (cam == nullptr || (position == nullptr && orientation == nullptr)) {
+		return;
+	}
+	object* host = camera_get_object_host(cam);
+	object* target = camera_get_object_target(cam);
+
+	vec3d pos = cam->c_pos;
+	if (!(cam->flags & CAM_STATIONARY_POS) || host != nullptr) {
+		vec3d offset;
+		avd_movement_get(&cam->pos_x, &offset.x, nullptr);
+		avd_movement_get(&cam->pos_y, &offset.y, nullptr);
+		avd_movement_get(&cam->pos_z, &offset.z, nullptr);
+		if (host == nullptr) {
+			pos = offset;
+		} else {
+			vec3d world_offset;
+			vm_local_to_world_dir(&world_offset, &offset, &host->orient);
+			vm_sum(&pos, &host->pos, &world_offset);
+		}
+		if (cam->func_custom_position) {
+			cam->func_custom_position(cam, &pos);
+		}
+	}
+	cam->c_pos = pos;
+
+	if (orientation != nullptr) {
+		matrix ori = cam->c_ori;
+		if (!(cam->flags & CAM_STATIONARY_ORI) || target != nullptr || host != nullptr) {
+			bool faced = false;
+			if (target != nullptr) {
+				ori = facing(pos, target->pos);
+				faced = true;
+			} else if (host == nullptr) {
+				ori = vm_identity_matrix;
+			} else {
+				ori = host->orient;
+			}
+			if (cam->func_custom_orientation && !faced) {
+				cam->func_custom_orientation(cam, &ori);
+			}
+			if (apply_camera_orientation) {
+				matrix own;
+				for (int i = 0; i < 9; ++i) {
+					avd_movement_get(&cam->ori[i], &own.a1d[i], nullptr);
+				}
+				matrix combined;
+				vm_matrix_multiply(&combined, &own, &ori);
+				vm_matrix_reorthonormalize(&combined);
+				ori = combined;
+			}
+		}
+		cam->c_ori = ori;
+		*orientation = ori;
+	}
+	if (position != nullptr) {
+		*position = pos;
+	}
+}
+
+fov_t camera_get_fov(camera* cam)
+{
+	if (cam == nullptr) {
+		return Default_fov;
+	}
+	if (cam->flags & CAM_STATIONARY_FOV) {
+		return cam->c_fov;
+	}
+	float angle = 0.0f;
+	avd_movement_get(&cam->zoom, &angle, nullptr);
+	return angle;
+}
+
+void camera_close()
+{
+	Cameras.clear();
+	Current_camera = {};
+	Next_camera_signature = FIRST_CAMERA_SIGNATURE;
+	Hud_draw_saved = false;
+}
