@@ -3,6 +3,7 @@
 #include "hud/hud.h"
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
+#include "model/model.h"
 #include "object/object.h"
 #include "options/Option.h"
 #include "osapi/dialogs.h"
@@ -434,6 +435,44 @@ object* camera_get_object_target(const camera* cam)
 	return cam != nullptr ? cam->object_target.get() : nullptr;
 }
 
+namespace {
+
+// The host's eye point on the submodel or one of its direct children; -1 when none.
+int find_eye_point(const polymodel* pm, int submodel)
+{
+	for (int i = 0; i < std::min(pm->n_eyes, MAX_MODEL_EYE_POINTS); ++i) {
+		const int parent = pm->eyes[i].parent;
+		if (parent == submodel) {
+			return i;
+		}
+		if (parent >= 0 && parent < pm->n_models && pm->submodel[parent].parent == submodel) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+// The world point of a submodel (plus an offset in its frame) of an object.
+vec3d submodel_world_point(const object* objp, int submodel, const vec3d& offset)
+{
+	vec3d out = objp->pos;
+	const int model_num = object_get_model(objp);
+	polymodel* pm = model_num >= 0 ? model_get(model_num) : nullptr;
+	if (pm == nullptr || submodel < 0 || submodel >= pm->n_models) {
+		return out;
+	}
+	const int instance = object_get_model_instance(objp);
+	polymodel_instance* pmi = instance >= 0 ? model_get_instance(instance) : nullptr;
+	if (pmi != nullptr) {
+		model_instance_local_to_global_point(&out, &offset, pm, pmi, submodel, &objp->orient, &objp->pos);
+	} else {
+		model_local_to_global_point(&out, &offset, pm, submodel, &objp->orient, &objp->pos);
+	}
+	return out;
+}
+
+} // namespace
+
 void camera_get_info(camera* cam, vec3d* position, matrix* orientation, bool apply_camera_orientation)
 {
 	if (cam == nullptr || (position == nullptr && orientation == nullptr)) {
@@ -443,19 +482,44 @@ void camera_get_info(camera* cam, vec3d* position, matrix* orientation, bool app
 	object* target = camera_get_object_target(cam);
 
 	vec3d pos = cam->c_pos;
+	bool used_eye = false;
+	vec3d eye_normal = vm_zero_vector;
+	bool have_submodel_orient = false;
+	matrix submodel_orient = vm_identity_matrix;
 	if (!(cam->flags & CAM_STATIONARY_POS) || host != nullptr) {
 		vec3d offset;
 		avd_movement_get(&cam->pos_x, &offset.x, nullptr);
 		avd_movement_get(&cam->pos_y, &offset.y, nullptr);
 		avd_movement_get(&cam->pos_z, &offset.z, nullptr);
+		const int model_num = host != nullptr ? object_get_model(host) : -1;
+		polymodel* pm = model_num >= 0 ? model_get(model_num) : nullptr;
 		if (host == nullptr) {
 			pos = offset;
+		} else if (cam->object_host_submodel >= 0 && pm != nullptr && cam->object_host_submodel < pm->n_models) {
+			const int instance = object_get_model_instance(host);
+			polymodel_instance* pmi = instance >= 0 ? model_get_instance(instance) : nullptr;
+			const int eye = find_eye_point(pm, cam->object_host_submodel);
+			if (eye >= 0 && pmi != nullptr) {
+				const eye_point& ep = pm->eyes[eye];
+				vec3d local;
+				vm_sum(&local, &ep.position, &offset);
+				model_instance_local_to_global_point_normal(&pos, &eye_normal, &local, &ep.normal, pm, pmi,
+					ep.parent, &host->orient, &host->pos);
+				used_eye = true;
+			} else if (pmi != nullptr) {
+				const matrix identity = vm_identity_matrix;
+				model_instance_local_to_global_point_orient(&pos, &submodel_orient, &offset, &identity, pm, pmi,
+					cam->object_host_submodel, &host->orient, &host->pos);
+				have_submodel_orient = true;
+			} else {
+				model_local_to_global_point(&pos, &offset, pm, cam->object_host_submodel, &host->orient, &host->pos);
+			}
 		} else {
 			vec3d world_offset;
 			vm_local_to_world_dir(&world_offset, &offset, &host->orient);
 			vm_sum(&pos, &host->pos, &world_offset);
 		}
-		if (cam->func_custom_position) {
+		if (cam->func_custom_position && !used_eye) {
 			cam->func_custom_position(cam, &pos);
 		}
 	}
@@ -464,16 +528,25 @@ void camera_get_info(camera* cam, vec3d* position, matrix* orientation, bool app
 	if (orientation != nullptr) {
 		matrix ori = cam->c_ori;
 		if (!(cam->flags & CAM_STATIONARY_ORI) || target != nullptr || host != nullptr) {
-			bool faced = false;
+			bool made_elsewhere = false;
 			if (target != nullptr) {
-				ori = facing(pos, target->pos);
-				faced = true;
+				const vec3d target_point = cam->object_target_submodel >= 0
+											   ? submodel_world_point(target, cam->object_target_submodel, vm_zero_vector)
+											   : target->pos;
+				ori = facing(pos, target_point);
+				made_elsewhere = true;
 			} else if (host == nullptr) {
 				ori = vm_identity_matrix;
+			} else if (used_eye) {
+				const bool same = vm_vec_same(&eye_normal, &host->orient.uvec);
+				vm_vector_2_matrix(&ori, &eye_normal, same ? nullptr : &host->orient.uvec, nullptr);
+				made_elsewhere = true;
+			} else if (have_submodel_orient) {
+				ori = submodel_orient;
 			} else {
 				ori = host->orient;
 			}
-			if (cam->func_custom_orientation && !faced) {
+			if (cam->func_custom_orientation && !made_elsewhere) {
 				cam->func_custom_orientation(cam, &ori);
 			}
 			if (apply_camera_orientation) {
