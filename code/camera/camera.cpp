@@ -499,12 +499,19 @@ void camera_get_info(camera* cam, vec3d* position, matrix* orientation, bool app
 			const int instance = object_get_model_instance(host);
 			polymodel_instance* pmi = instance >= 0 ? model_get_instance(instance) : nullptr;
 			const int eye = find_eye_point(pm, cam->object_host_submodel);
-			if (eye >= 0 && pmi != nullptr) {
+			if (eye >= 0) {
 				const eye_point& ep = pm->eyes[eye];
 				vec3d local;
 				vm_sum(&local, &ep.position, &offset);
-				model_instance_local_to_global_point_normal(&pos, &eye_normal, &local, &ep.normal, pm, pmi,
-					ep.parent, &host->orient, &host->pos);
+				if (pmi != nullptr) {
+					model_instance_local_to_global_point_normal(&pos, &eye_normal, &local, &ep.normal, pm, pmi,
+						ep.parent, &host->orient, &host->pos);
+				} else {
+					// Objects without an instance of their own have no moved submodels: the eye sits
+					// where the model's offsets put it.
+					model_local_to_global_point(&pos, &local, pm, ep.parent, &host->orient, &host->pos);
+					model_local_to_global_dir(&eye_normal, &ep.normal, model_num, &host->orient);
+				}
 				used_eye = true;
 			} else if (pmi != nullptr) {
 				const matrix identity = vm_identity_matrix;

@@ -2,6 +2,7 @@
 
 #include "hud/hud.h"
 #include "io/timer.h"
+#include "model/model_fixture.h"
 #include "mod_table/mod_table.h"
 #include "object/object.h"
 #include "options/Option.h"
@@ -244,6 +245,71 @@ TEST_F(Cameras_, FieldOfViewOptions)
 	EXPECT_EQ(typed->valueDescription(0.785398f).display, "45.0\xC2\xB0");
 	EXPECT_NE(options::OptionRegistry::instance().findOption("Graphics.CockpitFOV"), nullptr);
 	EXPECT_NE(options::OptionRegistry::instance().findOption("Graphics.CockpitFOVToggle"), nullptr);
+}
+
+} // namespace
+
+
+namespace {
+
+class CameraOnAModel : public test::ModelTest {
+  protected:
+	void TearDown() override
+	{
+		camera_close();
+		for (int objnum : m_objects) {
+			Objects[objnum] = object{};
+		}
+		Raw_model_objects.clear();
+		ModelTest::TearDown();
+	}
+
+	// A raw model object of the sample ship at the position, with its own model instance.
+	int ship_at(const vec3d& pos)
+	{
+		polymodel* pm = load("ship.brm", test::brm::sample_ship({}));
+		EXPECT_NE(pm, nullptr);
+		const int objnum = obj_create(OBJ_RAW_BRM, -1, 7, &vm_identity_matrix, &pos, pm ? pm->rad : 1.0f, {});
+		EXPECT_GE(objnum, 0);
+		m_objects.push_back(objnum);
+		Raw_model_objects[7] = {pm->id, model_create_instance(objnum, pm->id)};
+		m_pm = pm;
+		return objnum;
+	}
+
+	polymodel* m_pm = nullptr;
+
+  private:
+	std::vector<int> m_objects;
+};
+
+TEST_F(CameraOnAModel, AHostSubmodelWithAnEyePointViewsFromTheEye)
+{
+	const vec3d host_pos = vm_make_vec(100.0f, 0.0f, 0.0f);
+	const int objnum = ship_at(host_pos);
+	ASSERT_NE(m_pm, nullptr);
+	ASSERT_GE(m_pm->n_eyes, 1);
+	const eye_point eye = m_pm->eyes[0];
+
+	const vec3d offset = vm_make_vec(0.0f, 1.0f, 0.0f);
+	camera* cam = camera_create(nullptr, &offset, &vm_identity_matrix).getCamera();
+	camera_set_object_host(cam, &Objects[objnum], eye.parent);
+	vec3d pos;
+	matrix ori;
+	camera_get_info(cam, &pos, &ori);
+	expect_vec(pos, 100.0f + eye.position.x, eye.position.y + 1.0f, eye.position.z);
+	expect_vec(ori.fvec, eye.normal.x, eye.normal.y, eye.normal.z);
+
+	// A target's submodel is faced at its world position, not the target's centre.
+	camera_set_object_host(cam, nullptr);
+	const vec3d origin = vm_zero_vector;
+	camera_set_position(cam, &origin);
+	camera_set_object_target(cam, &Objects[objnum], eye.parent);
+	camera_get_info(cam, &pos, &ori);
+	vec3d want;
+	vm_sum(&want, &host_pos, &m_pm->submodel[eye.parent].offset);
+	vm_normalize_in_place(&want);
+	expect_vec(ori.fvec, want.x, want.y, want.z);
 }
 
 } // namespace
