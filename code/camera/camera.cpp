@@ -9,6 +9,7 @@
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "playerman/player.h"
+#include "ship/ship.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -405,6 +406,69 @@ void camera_set_zoom(camera* cam, const fov_t& fov, float time, float accel_time
 	}
 }
 
+namespace {
+
+// The turret subsystem of the camera's host ship, by its index in the ship's subsystems; null when
+// the host, its ship or the subsystem has gone.
+const subsystem_info* host_turret(const camera* cam, size_t index, ship** shipp_out)
+{
+	object* host = camera_get_object_host(cam);
+	if (host == nullptr || host->type != OBJ_SHIP || host->instance < 0 || host->instance >= MAX_SHIPS) {
+		return nullptr;
+	}
+	ship* shipp = &Ships[host->instance];
+	if (index >= shipp->subsystems.size() || shipp->subsystems[index].system_info == nullptr) {
+		return nullptr;
+	}
+	*shipp_out = shipp;
+	return shipp->subsystems[index].system_info;
+}
+
+void turret_position(camera* cam, size_t index, vec3d* pos)
+{
+	ship* shipp = nullptr;
+	const subsystem_info* turret = host_turret(cam, index, &shipp);
+	object* host = camera_get_object_host(cam);
+	const int model_num = host != nullptr ? object_get_model(host) : -1;
+	polymodel* pm = model_num >= 0 ? model_get(model_num) : nullptr;
+	polymodel_instance* pmi = shipp != nullptr && shipp->model_instance_num >= 0
+								  ? model_get_instance(shipp->model_instance_num)
+								  : nullptr;
+	const int points = turret != nullptr ? std::min(turret->turret_num_firing_points, MAX_TFP) : 0;
+	if (pm == nullptr || pmi == nullptr || points <= 0) {
+		return;
+	}
+	vec3d average;
+	vm_points_average(&average, points, turret->turret_firing_point);
+	model_instance_local_to_global_point(pos, &average, pm, pmi, turret->turret_gun_sobj, &host->orient, &host->pos);
+	// Off the exact firing point, so a target there never gives a zero facing direction.
+	pos->x += 0.0001f;
+}
+
+void turret_orientation(camera* cam, size_t index, matrix* ori)
+{
+	ship* shipp = nullptr;
+	const subsystem_info* turret = host_turret(cam, index, &shipp);
+	object* host = camera_get_object_host(cam);
+	const int model_num = host != nullptr ? object_get_model(host) : -1;
+	polymodel* pm = model_num >= 0 ? model_get(model_num) : nullptr;
+	polymodel_instance* pmi = shipp != nullptr && shipp->model_instance_num >= 0
+								  ? model_get_instance(shipp->model_instance_num)
+								  : nullptr;
+	if (turret == nullptr || pm == nullptr || pmi == nullptr) {
+		return;
+	}
+	vec3d forward;
+	model_instance_local_to_global_dir(&forward, &turret->turret_norm, pm, pmi, turret->turret_gun_sobj, &host->orient);
+	if (vm_normalize_in_place_safe(&forward, true) == 0.0f) {
+		return;
+	}
+	const bool same = vm_vec_same(&forward, &host->orient.uvec);
+	vm_vector_2_matrix(ori, &forward, same ? nullptr : &host->orient.uvec, nullptr);
+}
+
+} // namespace
+
 void camera_set_object_host(camera* cam, object* objp, int submodel)
 {
 	if (cam == nullptr) {
@@ -414,6 +478,19 @@ void camera_set_object_host(camera* cam, object* objp, int submodel)
 	cam->object_host_submodel = submodel;
 	cam->func_custom_position = nullptr;
 	cam->func_custom_orientation = nullptr;
+	if (objp == nullptr || submodel < 0 || objp->type != OBJ_SHIP || objp->instance < 0 ||
+		objp->instance >= MAX_SHIPS) {
+		return;
+	}
+	const ship& shipp = Ships[objp->instance];
+	for (size_t i = 0; i < shipp.subsystems.size(); ++i) {
+		const subsystem_info* info = shipp.subsystems[i].system_info;
+		if (info != nullptr && info->type == SUBSYSTEM_TURRET && info->subobj_num == submodel) {
+			cam->func_custom_position = [i](camera* c, vec3d* pos) { turret_position(c, i, pos); };
+			cam->func_custom_orientation = [i](camera* c, matrix* ori) { turret_orientation(c, i, ori); };
+			return;
+		}
+	}
 }
 
 void camera_set_object_target(camera* cam, object* objp, int submodel)

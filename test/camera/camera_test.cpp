@@ -8,6 +8,7 @@
 #include "options/Option.h"
 #include "options/OptionRegistry.h"
 #include "playerman/player.h"
+#include "ship/ship.h"
 #include "util/recording_presenter.h"
 #include "util/scoped_value.h"
 
@@ -310,6 +311,58 @@ TEST_F(CameraOnAModel, AHostSubmodelWithAnEyePointViewsFromTheEye)
 	vm_sum(&want, &host_pos, &m_pm->submodel[eye.parent].offset);
 	vm_normalize_in_place(&want);
 	expect_vec(ori.fvec, want.x, want.y, want.z);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CameraOnAModel, AHostTurretGivesItsFiringPointsAndFacing)
+{
+	polymodel* pm = load("ship.brm", test::brm::sample_ship({}));
+	ASSERT_NE(pm, nullptr);
+	ship_info sip;
+	sip.model_num = pm->id;
+	test::ScopedValue<ZRK_vector<ship_info>> classes(Ship_info, {sip});
+
+	subsystem_info turret;
+	turret.type = SUBSYSTEM_TURRET;
+	// Submodel 1 carries no eye point, which would take precedence.
+	turret.subobj_num = 1;
+	turret.turret_gun_sobj = 1;
+	turret.turret_num_firing_points = 2;
+	turret.turret_firing_point[0] = vm_make_vec(0.0f, 0.0f, 0.0f);
+	turret.turret_firing_point[1] = vm_make_vec(2.0f, 0.0f, 0.0f);
+	turret.turret_norm = vm_make_vec(0.0f, 0.0f, 3.0f);
+
+	const vec3d host_pos = vm_make_vec(50.0f, 0.0f, 0.0f);
+	const int objnum = obj_create(OBJ_SHIP, -1, 0, &vm_identity_matrix, &host_pos, pm->rad, {});
+	ASSERT_GE(objnum, 0);
+	Ships[0].objnum = objnum;
+	Ships[0].ship_info_index = 0;
+	Ships[0].model_instance_num = model_create_instance(objnum, pm->id);
+	Ships[0].subsystems.resize(1);
+	Ships[0].subsystems[0].system_info = &turret;
+
+	camera* cam = camera_create(nullptr, &vm_zero_vector, &vm_identity_matrix).getCamera();
+	camera_set_object_host(cam, &Objects[objnum], 1);
+	ASSERT_TRUE(cam->func_custom_position);
+	vec3d pos;
+	matrix ori;
+	camera_get_info(cam, &pos, &ori);
+	vec3d sm_offset = vm_zero_vector;
+	for (int sm = 1; sm >= 0; sm = pm->submodel[sm].parent) {
+		vm_add_to(&sm_offset, &pm->submodel[sm].offset);
+	}
+	expect_vec(pos, 51.0001f + sm_offset.x, sm_offset.y, sm_offset.z);
+	expect_vec(ori.fvec, 0.0f, 0.0f, 1.0f);
+
+	// Any other submodel is no turret: the callbacks are gone.
+	camera_set_object_host(cam, &Objects[objnum], 2);
+	EXPECT_FALSE(cam->func_custom_position);
+
+	Ships[0] = ship{};
+	Objects[objnum] = object{};
 }
 
 } // namespace
