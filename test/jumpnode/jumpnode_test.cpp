@@ -1,0 +1,214 @@
+// Jump nodes: default names, display names, colours, containment, hiding and what deleting the
+// node's object leaves behind, over nodes whose model the test writes.
+
+#include "jumpnode/jumpnode.h"
+
+#include "model/model_fixture.h"
+
+#include "gamesequence/gamesequence.h"
+#include "model/model.h"
+#include "object/object.h"
+#include "util/scoped_value.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class JumpNodes : public test::ModelTest {
+  protected:
+	void SetUp() override
+	{
+		ModelTest::SetUp();
+		clear_objects();
+		Jump_nodes.clear();
+	}
+
+	void TearDown() override
+	{
+		Jump_nodes.clear();
+		clear_objects();
+		ModelTest::TearDown();
+	}
+
+	static void clear_objects()
+	{
+		for (object& obj : Objects) {
+			obj = object();
+		}
+		Num_objects = 0;
+		Obj_highest_index = -1;
+	}
+
+	// The node model (radius 12) in the game folder, and the file system started.
+	void start_with_node_model()
+	{
+		write_model(JN_DEFAULT_MODEL, small_model());
+		start();
+	}
+
+	CJumpNode& add_node(const vec3d& pos)
+	{
+		Jump_nodes.emplace_back(&pos);
+		return Jump_nodes.back();
+	}
+};
+
+TEST_F(JumpNodes, NewNodesAreNumberedFromTheCountAndNeverRepeatAName)
+{
+	start_with_node_model();
+	for (int i = 0; i < 3; ++i) {
+		add_node(vm_zero_vector);
+	}
+	EXPECT_STREQ(Jump_nodes[2].GetName(), "Jump Node 2");
+	EXPECT_EQ(Jump_nodes[2].GetRadius(), 12.0f);
+	EXPECT_EQ(Objects[Jump_nodes[2].GetSCPObjectNumber()].type, OBJ_JUMP_NODE);
+	EXPECT_EQ(Objects[Jump_nodes[2].GetSCPObjectNumber()].radius, 12.0f);
+
+	// After the editor removes the first node the count names a node still present; the new
+	// node takes the first free number instead of a second "Jump Node 2".
+	Jump_nodes.erase(Jump_nodes.begin());
+	add_node(vm_zero_vector);
+	EXPECT_STREQ(Jump_nodes.back().GetName(), "Jump Node 0");
+	add_node(vm_zero_vector);
+	EXPECT_STREQ(Jump_nodes.back().GetName(), "Jump Node 3");
+}
+
+TEST_F(JumpNodes, DisplayNamesComeFromTheTextBeforeAHashOrAreSetApart)
+{
+	start_with_node_model();
+	CJumpNode& node = add_node(vm_zero_vector);
+
+	node.SetName("Alpha Gate # 2");
+	EXPECT_TRUE(node.HasDisplayName());
+	EXPECT_STREQ(node.GetDisplayName(), "Alpha Gate");
+	EXPECT_STREQ(node.GetName(), "Alpha Gate # 2");
+
+	node.SetName("Beta");
+	EXPECT_FALSE(node.HasDisplayName());
+	EXPECT_STREQ(node.GetDisplayName(), "Beta");
+
+	node.SetDisplayName("Gateway");
+	EXPECT_TRUE(node.HasDisplayName());
+	EXPECT_STREQ(node.GetDisplayName(), "Gateway");
+	node.SetDisplayName("BETA");
+	EXPECT_FALSE(node.HasDisplayName()) << "the node's own name in another letter case clears it";
+	EXPECT_STREQ(node.GetDisplayName(), "Beta");
+
+	EXPECT_EQ(jumpnode_get_by_name("beta"), &node);
+	EXPECT_EQ(jumpnode_get_by_name("Gamma"), nullptr);
+	EXPECT_EQ(jumpnode_get_by_objnum(node.GetSCPObjectNumber()), &node);
+	EXPECT_EQ(jumpnode_get_by_object(node.GetSCPObject()), &node);
+}
+
+TEST_F(JumpNodes, ColoursAreClampedAndOnlyTheDefaultGreenIsNotCustom)
+{
+	start_with_node_model();
+	CJumpNode& node = add_node(vm_zero_vector);
+	struct Case {
+		int r, g, b, a;
+		ubyte er, eg, eb, ea;
+		bool custom;
+	};
+	const Case cases[] = {
+		{300, -5, 0, 255, 255, 0, 0, 255, true},
+		{0, 255, 0, 255, 0, 255, 0, 255, false},
+		{0, 255, 0, 128, 0, 255, 0, 128, true},
+		{0, 999, -1, 999, 0, 255, 0, 255, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
+		node.SetDisplayColor(c.r, c.g, c.b, c.a);
+		const color& clr = node.GetColor();
+		EXPECT_EQ(clr.red, c.er);
+		EXPECT_EQ(clr.green, c.eg);
+		EXPECT_EQ(clr.blue, c.eb);
+		EXPECT_EQ(clr.alpha, c.ea);
+		EXPECT_EQ(node.IsColored(), c.custom);
+	}
+}
+
+TEST_F(JumpNodes, ANodeContainsWhatLiesOnOrInsideItsSphere)
+{
+	start_with_node_model();
+	add_node(vm_make_vec(100.0f, 0.0f, 0.0f));
+	object probe;
+	struct Case {
+		float x;
+		bool inside;
+	};
+	for (const Case& c : {Case{100.0f, true}, Case{112.0f, true}, Case{112.01f, false}, Case{0.0f, false}}) {
+		SCOPED_TRACE(c.x);
+		probe.pos = vm_make_vec(c.x, 0.0f, 0.0f);
+		EXPECT_EQ(jumpnode_get_which_contains(&probe), c.inside ? &Jump_nodes[0] : nullptr);
+	}
+}
+
+TEST_F(JumpNodes, WithoutItsModelANodeHasNoRadiusAndContainsNothing)
+{
+	start();
+	CJumpNode& node = add_node(vm_zero_vector);
+	EXPECT_TRUE(warned("Could not load default model for Jump Node 0"));
+	EXPECT_EQ(node.GetModelNumber(), -1);
+	EXPECT_EQ(node.GetRadius(), 0.0f);
+	object probe;
+	EXPECT_EQ(jumpnode_get_which_contains(&probe), nullptr);
+}
+
+TEST_F(JumpNodes, SetModelKeepsTheOldModelWhenTheNewOneIsMissing)
+{
+	write_model("gate.brm", [] {
+		test::brm::Model m = small_model();
+		m.radius = 40.0f;
+		return m;
+	}());
+	start_with_node_model();
+	CJumpNode& node = add_node(vm_zero_vector);
+	const int old_model = node.GetModelNumber();
+
+	node.SetModel("missing.brm");
+	EXPECT_TRUE(warned("Couldn't load model file missing.brm for jump node Jump Node 0"));
+	EXPECT_EQ(node.GetModelNumber(), old_model);
+	EXPECT_FALSE(node.IsSpecialModel());
+
+	node.SetModel("gate.brm", true);
+	EXPECT_TRUE(node.IsSpecialModel());
+	EXPECT_EQ(node.GetFlags() & JN_NORMAL_MODEL, JN_NORMAL_MODEL);
+	EXPECT_EQ(node.GetRadius(), 40.0f);
+	EXPECT_EQ(node.GetSCPObject()->radius, 40.0f);
+}
+
+TEST_F(JumpNodes, HidingTheTargetedNodeInAMissionDropsThePlayersTarget)
+{
+	start_with_node_model();
+	CJumpNode& node = add_node(vm_zero_vector);
+	for (int mode : {0, GM_IN_MISSION}) {
+		SCOPED_TRACE(mode);
+		test::ScopedValue<int> game_mode(Game_mode, mode);
+		test::ScopedValue<int> target(jumpnode_seam::player_target_objnum, node.GetSCPObjectNumber());
+		node.SetVisibility(false);
+		EXPECT_TRUE(node.IsHidden());
+		EXPECT_EQ(jumpnode_seam::player_target_objnum, mode == 0 ? node.GetSCPObjectNumber() : -1);
+		node.SetVisibility(true);
+		EXPECT_FALSE(node.IsHidden());
+	}
+}
+
+TEST_F(JumpNodes, DeletingTheObjectReleasesTheModelAndKeepsTheRecord)
+{
+	start_with_node_model();
+	CJumpNode& node = add_node(vm_zero_vector);
+	const int model = node.GetModelNumber();
+	ASSERT_GE(model, 0);
+	jumpnode_delete_object(node.GetSCPObject());
+	EXPECT_EQ(Jump_nodes.size(), 1u);
+	EXPECT_EQ(node.GetSCPObjectNumber(), -1);
+	EXPECT_EQ(node.GetModelNumber(), -1);
+	EXPECT_EQ(model_get(model), nullptr) << "the only user of the model released it";
+
+	jumpnode_level_close();
+	EXPECT_TRUE(Jump_nodes.empty());
+}
+
+} // namespace
