@@ -39,28 +39,29 @@ TEST(PropProbe, TheSampleModsPropsAreSortedByCategory)
 	ASSERT_NE(root, nullptr);
 	json_t* props = json_object_get(root, "props");
 	json_t* classes = json_object_get(props, "Prop_info");
-	EXPECT_EQ(names(classes), (std::vector<std::string>{"Cargo Crate", "Nav Beacon", "Drifting Crate"}));
+	// The beacon comes first in the table but its category second.
+	EXPECT_EQ(names(classes), (std::vector<std::string>{"Cargo Crate", "Drifting Crate", "Nav Beacon"}));
 	json_t* categories = json_object_get(props, "Prop_categories");
-	ASSERT_EQ(json_array_size(categories), 3u);
-	EXPECT_STREQ(json_string_value(json_object_get(json_array_get(categories, 2), "name")), "Unknown Category");
-	json_t* drifting = json_array_get(classes, 2);
-	EXPECT_EQ(json_integer_value(json_object_get(drifting, "category")), 2);
+	ASSERT_EQ(json_array_size(categories), 2u);
+	EXPECT_STREQ(json_string_value(json_object_get(json_array_get(categories, 1), "name")), "Navigation");
+	json_t* drifting = json_array_get(classes, 1);
+	EXPECT_EQ(json_integer_value(json_object_get(drifting, "category")), 0);
 	EXPECT_STREQ(json_string_value(json_array_get(json_object_get(drifting, "flags"), 0)), "no_collide");
-	// The close-up position comes from the model when the table gives none.
-	EXPECT_LT(json_real_value(json_array_get(json_object_get(drifting, "closeup_pos"), 2)), 0.0);
+	json_t* beacon = json_array_get(classes, 2);
+	EXPECT_STREQ(json_string_value(json_object_get(beacon, "model_file")), "sample_beacon.brm");
+	EXPECT_STREQ(json_string_value(json_array_get(json_object_get(beacon, "flags"), 0)), "no lighting");
 	json_decref(root);
 }
 
 TEST(PropProbe, ModularTablesRemoveAndAddClasses)
 {
 	const std::string game = test::make_temp_folder("prop-probe-game");
-	test::brm::Model model;
-	model.detail_levels = {};
-	test::write_file(game + "/data/models/box.brm", model.bytes());
+	test::write_file(game + "/data/models/box.brm", test::brm::sample_prop(false).bytes());
 	test::write_file(game + "/data/tables/props.tbl",
 		"#PROP CATEGORIES\n$Name: Rocks\n+Color: ( 1 2 3 )\n#PROPS\n"
 		"$Name: Boulder\n$BRM file: box.brm\n$Closeup_pos: 0, 0, -5\n$Category: Rocks\n"
-		"$Name: Pebble\n$BRM file: box.brm\n$Closeup_pos: 0, 0, -5\n#END\n");
+		"$Name: Pebble\n$BRM file: box.brm\n$Closeup_pos: 0, 0, -5\n"
+		"$Name: Loose\n$BRM file: box.brm\n#END\n");
 	test::write_file(game + "/data/tables/more-prp.tbm",
 		"#PROPS\n$Name: Pebble\n+remove\n$Name: Gravel\n$BRM file: box.brm\n$Closeup_pos: 0, 0, -5\n"
 		"$Category: Rocks\n$Custom data:\n+Val: grain fine\n$end_custom_data\n#END\n");
@@ -68,7 +69,13 @@ TEST(PropProbe, ModularTablesRemoveAndAddClasses)
 	json_t* root = run({"--dump", "props"}, game, test::make_temp_folder("prop-probe-prefs"));
 	ASSERT_NE(root, nullptr);
 	json_t* classes = json_object_get(json_object_get(root, "props"), "Prop_info");
-	EXPECT_EQ(names(classes), (std::vector<std::string>{"Boulder", "Gravel"}));
+	EXPECT_EQ(names(classes), (std::vector<std::string>{"Boulder", "Gravel", "Loose"}));
+	json_t* categories = json_object_get(json_object_get(root, "props"), "Prop_categories");
+	ASSERT_EQ(json_array_size(categories), 2u);
+	EXPECT_STREQ(json_string_value(json_object_get(json_array_get(categories, 1), "name")), "Unknown Category");
+	// Without a close-up position the model's depth gives one behind it.
+	json_t* loose = json_array_get(classes, 2);
+	EXPECT_LT(json_real_value(json_array_get(json_object_get(loose, "closeup_pos"), 2)), 0.0);
 	EXPECT_STREQ(json_string_value(json_object_get(json_object_get(json_array_get(classes, 1), "custom_data"), "grain")),
 		"fine");
 	json_decref(root);
