@@ -146,12 +146,15 @@ int prop_create(const matrix* orient, const vec3d* pos, int prop_type, const cha
 		default_prop_name(p.prop_name, pip.name, id);
 	}
 
-	pip.model_num = model_load(pip.pof_file, nullptr, 2);
-	polymodel* pm = model_get(pip.model_num);
+	// A model file that cannot be read is reported by the loader and refuses this one prop, rather
+	// than ending the program over a mission's scenery.
+	const int model = model_load(pip.pof_file, nullptr, 1);
+	polymodel* pm = model >= 0 ? model_get(model) : nullptr;
 	if (pm == nullptr) {
 		Props[static_cast<size_t>(id)].reset();
 		return -1;
 	}
+	pip.model_num = model;
 	apply_detail_distances(pip, pm);
 
 	flagset<Object::Object_Flags> flags{Object::Object_Flags::Renders, Object::Object_Flags::Physics,
@@ -196,8 +199,8 @@ void change_prop_type(int prop_id, int new_prop_type)
 	}
 	const int old_type = p->prop_info_index;
 	prop_info& new_pip = Prop_info[static_cast<size_t>(new_prop_type)];
-	const int new_model = model_load(new_pip.pof_file, nullptr, 2);
-	polymodel* pm = model_get(new_model);
+	const int new_model = model_load(new_pip.pof_file, nullptr, 1);
+	polymodel* pm = new_model >= 0 ? model_get(new_model) : nullptr;
 	if (pm == nullptr) {
 		return;
 	}

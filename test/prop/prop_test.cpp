@@ -31,6 +31,7 @@ class Props_ : public test::ModelTest {
 		add_class("Ghost Pod", "pod.brm", true);
 		add_class("Empty", "none");
 		add_class(std::string(30, 'L').c_str(), "pod.brm");
+		add_class("Lost Pod", "missing.brm");
 	}
 
 	void TearDown() override
@@ -134,12 +135,23 @@ TEST_F(Props_, APropIsAnImmobileObjectWithInfiniteMass)
 	}
 }
 
-TEST_F(Props_, AClassWithoutAModelIsRefusedWithAReport)
+TEST_F(Props_, AClassWithoutAReadableModelIsRefusedWithAReport)
 {
 	EXPECT_EQ(create(2), -1);
 	EXPECT_TRUE(warned("Cannot create prop Empty; brm file is not valid"));
 	EXPECT_TRUE(Props.empty());
+
+	// A missing file is the loader's report; the prop's slot is given back.
+	presenter->boxes.clear();
+	EXPECT_EQ(create(4), -1);
+	EXPECT_FALSE(presenter->boxes.empty());
+	EXPECT_EQ(find_first_empty_prop_slot(), 0);
 	EXPECT_EQ(Num_objects, 0);
+
+	// A class change to it keeps the prop as it was.
+	const int objnum = create(0);
+	change_prop_type(Objects[objnum].instance, 4);
+	EXPECT_EQ(of(objnum).prop_info_index, 0);
 }
 
 TEST_F(Props_, ChangingTheClassTurnsCollisionsOnOrOffOnlyAcrossNoCollide)
