@@ -4,8 +4,10 @@
 #include "jumpnode/jumpnode.h"
 
 #include "model/model_fixture.h"
+#include "model/modelrender_fixture.h"
 
 #include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "util/scoped_value.h"
@@ -209,6 +211,65 @@ TEST_F(JumpNodes, DeletingTheObjectReleasesTheModelAndKeepsTheRecord)
 
 	jumpnode_level_close();
 	EXPECT_TRUE(Jump_nodes.empty());
+}
+
+class JumpNodeRender : public test::ModelRenderTest {
+  protected:
+	void TearDown() override
+	{
+		Jump_nodes.clear();
+		for (object& obj : Objects) {
+			obj = object();
+		}
+		Num_objects = 0;
+		Obj_highest_index = -1;
+		ModelRenderTest::TearDown();
+	}
+};
+
+TEST_F(JumpNodeRender, TheEditorDrawsTheNodeColourTheGameTheHudColourUnlessCustom)
+{
+	write_model(JN_DEFAULT_MODEL, small_model());
+	start();
+	const vec3d pos = vm_make_vec(0, 0, 50);
+	Jump_nodes.emplace_back(&pos);
+	CJumpNode& node = Jump_nodes.back();
+	test::ScopedValue<int> red(jumpnode_seam::hud_red, 0);
+	test::ScopedValue<int> green(jumpnode_seam::hud_green, 0);
+	test::ScopedValue<int> blue(jumpnode_seam::hud_blue, 255);
+
+	struct Case {
+		const char* what;
+		bool editor;
+		bool custom; // red instead of the default green
+		float r, g, b;
+	};
+	const Case cases[] = {
+		{"editor, default colour", true, false, 0.0f, 1.0f, 0.0f},
+		{"editor, custom colour", true, true, 1.0f, 0.0f, 0.0f},
+		{"game, default colour: the HUD's", false, false, 0.0f, 0.0f, 1.0f},
+		{"game, custom colour", false, true, 1.0f, 0.0f, 0.0f},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		test::ScopedValue<bool> running(Mivrel_running, c.editor);
+		if (c.custom) {
+			node.SetDisplayColor(255, 0, 0, 255);
+		} else {
+			node.SetDisplayColor(0, 255, 0, 255);
+		}
+		model_draws.clear();
+		node.RenderImmediate(&pos);
+		ASSERT_FALSE(model_draws.empty());
+		EXPECT_FLOAT_EQ(model_draws[0].color[0], c.r);
+		EXPECT_FLOAT_EQ(model_draws[0].color[1], c.g);
+		EXPECT_FLOAT_EQ(model_draws[0].color[2], c.b);
+	}
+
+	node.SetVisibility(false);
+	model_draws.clear();
+	node.RenderImmediate(&pos);
+	EXPECT_TRUE(model_draws.empty()) << "a hidden node is not drawn";
 }
 
 } // namespace
