@@ -8,6 +8,7 @@
 
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
+#include "localization/localize.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "util/scoped_value.h"
@@ -75,6 +76,31 @@ TEST_F(JumpNodes, NewNodesAreNumberedFromTheCountAndNeverRepeatAName)
 	EXPECT_STREQ(Jump_nodes.back().GetName(), "Jump Node 0");
 	add_node(vm_zero_vector);
 	EXPECT_STREQ(Jump_nodes.back().GetName(), "Jump Node 3");
+}
+
+TEST_F(JumpNodes, ATranslatedDefaultNameIsUsedOnlyWhenItsOneConversionIsTheNumber)
+{
+	start_with_node_model();
+	test::ScopedValue<bool> inited(Xstr_inited, true);
+	test::ScopedValue<int> language(Lcl_current_lang, 0);
+	struct Case {
+		const char* translation;
+		const char* name;
+	};
+	const Case cases[] = {
+		{"Sprungknoten %d", "Sprungknoten 0"},
+		{"Knoten %s %d", "Jump Node 0"},
+		{"%d%% Knoten %d", "Jump Node 0"},
+		{"Knoten", "Jump Node 0"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.translation);
+		Lcl_xstr_table[632].str = c.translation;
+		Jump_nodes.clear();
+		add_node(vm_zero_vector);
+		EXPECT_STREQ(Jump_nodes[0].GetName(), c.name);
+	}
+	Lcl_xstr_table.erase(632);
 }
 
 TEST_F(JumpNodes, DisplayNamesComeFromTheTextBeforeAHashOrAreSetApart)
