@@ -65,6 +65,7 @@ TEST_F(EngineStartup, StepsRunInTheGamesOrder)
 						 SubSystem::ModTable, SubSystem::Locale, SubSystem::Graphics, SubSystem::Fonts, SubSystem::Keyboard,
 						 SubSystem::Mouse, SubSystem::Models, SubSystem::Particles, SubSystem::Iff,
 						 SubSystem::ModelAnimations, SubSystem::Species, SubSystem::AlphaColors, SubSystem::Glowpoints,
+						 SubSystem::Ships,
 						 SubSystem::Scripting,
 						 SubSystem::ScriptingInitHook}));
 	// With no game data the built-in tables stand in: the default teams are there.
