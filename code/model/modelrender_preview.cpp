@@ -270,7 +270,7 @@ bool setup_preview(const model_preview_request& request, model_render_params* pa
 		}
 		const prop_info& pip = Prop_info[static_cast<size_t>(request.class_index)];
 		setup->model_id = model_load(pip.pof_file, nullptr, 2);
-		setup->lighting_allowed = !pip.no_lighting;
+		setup->lighting_allowed = !pip.flags[Prop::Info_Flags::No_lighting];
 		setup->closeup_pos = pip.closeup_pos;
 		setup->closeup_zoom = pip.closeup_zoom;
 		break;

@@ -3,6 +3,7 @@
 // per-frame step (also the editor viewpoint's), impulses and the motion utilities.
 
 #include "math/vecmat.h"
+#include "physics/avd_movement.h"
 
 #include <cstdint>
 
@@ -146,30 +147,3 @@ bool physics_ballistic_aim(const vec3d* start, const vec3d* target, const vec3d*
 void inertia_add_point_mass(matrix* inertia, float mass, const vec3d* point);
 bool physics_float_is_small(float f);
 bool physics_vec_is_small(const vec3d* v);
-
-// A one-dimensional movement that accelerates, cruises and decelerates over a set time.
-struct avd_movement {
-	float cur_pos = 0.0f;
-	float cur_vel = 0.0f;
-	int start_time = 0;
-	float init_pos = 0.0f;
-	float init_vel = 0.0f;
-	float final_pos = 0.0f;
-	float total_time = 0.0f;
-	float accel_time = 0.0f;
-	float decel_time = 0.0f;
-	float final_vel = 0.0f;
-	float cruise_vel = 0.0f;
-	float init_accel = 0.0f;
-	float final_accel = 0.0f;
-};
-void avd_movement_clear(avd_movement* m);
-void avd_movement_set_position(avd_movement* m, float pos);
-void avd_movement_set_avd(avd_movement* m, float final_pos, float total_time, float accel_time, float decel_time,
-	float final_vel);
-void avd_movement_set_vd(avd_movement* m, float total_time, float decel_time, float final_vel);
-// t in seconds since the movement started.
-void avd_movement_update(avd_movement* m, float t);
-void avd_movement_update(avd_movement* m);
-void avd_movement_get(avd_movement* m, float t, float* pos, float* vel);
-void avd_movement_get(avd_movement* m, float* pos, float* vel);

@@ -23,6 +23,7 @@
 #include "object/object.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
+#include "prop/prop.h"
 #include "particle/ParticleManager.h"
 #include "scripting/global_hooks.h"
 #include "scripting/scripting.h"
@@ -117,6 +118,10 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	listener(SubSystem::Glowpoints);
 	glowpoint_init();
 
+	// The ship tables come here once they land; props follow them.
+	listener(SubSystem::Ships);
+	prop_init();
+
 	// Scripting starts late, once the tables its scripts may ask about are read.
 	listener(SubSystem::Scripting);
 	if (Enable_editor_scripting) {
@@ -152,6 +157,9 @@ void shutdownEngine()
 	key_close();
 	// Live particles and sources hold bitmap handles: they go before the bitmap manager.
 	particle::ParticleManager::shutdown();
+	// Live props hold model instances and their classes hold model ids: both go with the models.
+	props_level_close();
+	prop_tables_reset();
 	// Models hold bitmaps and renderer buffers: they go before the bitmap manager.
 	model_free_all();
 	// Decal definitions release their bitmaps, so they go before the bitmap manager.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -464,25 +465,27 @@ TEST_F(ControlActionTest, NavCycleAndAutopilot)
 TEST_F(ControlActionTest, PhotoModeControlsWorkOnlyWhileItIsOn)
 {
 	install();
-	int applied = 0;
-	photo_mode_filter filter;
-	filter.name = "grain";
-	filter.parameters = {{"strength", false, 2.0f, 0.0f, 3.0f, 1.0f}};
-	filter.apply = [&applied](const photo_mode_filter&) { ++applied; };
-	Photo_mode_filters = {filter, filter};
+	Game_mode = GM_IN_MISSION;
+	std::vector<std::pair<std::string, int>> applied;
+	Photo_mode_services.set_effect = [&applied](const ZRK_string& name, int value, const vec3d*) {
+		applied.emplace_back(name, value);
+	};
 
 	control_action_do(PHOTO_MODE_FILTER_NEXT);
-	EXPECT_EQ(Photo_mode_filter, -1);
+	EXPECT_EQ(Photo_mode_parameter, 0);
 	control_action_do(TOGGLE_PHOTO_MODE);
 	ASSERT_TRUE(Photo_mode_active);
-	control_action_do(PHOTO_MODE_FILTER_PREV);
-	EXPECT_EQ(Photo_mode_filter, 1);
+	control_action_do(PHOTO_MODE_FILTER_PREV); // stays on the first
+	EXPECT_EQ(Photo_mode_parameter, 0);
+	control_action_do(PHOTO_MODE_FILTER_NEXT);
 	control_action_do(PHOTO_MODE_PARAM_INCREASE);
-	control_action_do(PHOTO_MODE_PARAM_INCREASE); // stays at the maximum
-	EXPECT_FLOAT_EQ(Photo_mode_filters[1].parameters[0].value, 3.0f);
+	EXPECT_EQ(Photo_mode_parameters[1].value, 101);
+	ASSERT_FALSE(applied.empty());
+	EXPECT_EQ(applied[applied.size() - 3], std::make_pair(std::string("saturation"), 101));
 	control_action_do(PHOTO_MODE_FILTER_RESET);
-	EXPECT_FLOAT_EQ(Photo_mode_filters[1].parameters[0].value, 1.0f);
-	EXPECT_EQ(applied, 4);
+	EXPECT_EQ(Photo_mode_parameters[1].value, 100);
+	control_action_do(TOGGLE_PHOTO_MODE);
+	EXPECT_FALSE(Photo_mode_active);
 }
 
 TEST_F(ControlActionTest, AutoMatchSpeedTogglesAndStartsMatchingAMovingTarget)

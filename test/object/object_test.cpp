@@ -72,9 +72,7 @@ class ObjectTable : public ::testing::Test {
 	}
 	void TearDown() override
 	{
-		for (int type = 0; type < MAX_OBJECT_TYPES; ++type) {
-			obj_set_delete_handler(type, nullptr);
-		}
+		obj_set_delete_handler(OBJ_ASTEROID, nullptr);
 		obj_set_debris_expendable_check(nullptr);
 		obj_set_sound_release(nullptr);
 		Player_obj = nullptr;
