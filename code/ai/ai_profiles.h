@@ -9,6 +9,9 @@ struct ai_profile_t {
 	char profile_name[NAME_LENGTH] = "";
 	// Indexed by the model detail setting (0 to MAX_DETAIL_VALUE).
 	float detail_distance_mult[MAX_DETAIL_VALUE + 1] = {0.125f, 0.25f, 1.0f, 4.0f, 8.0f};
+	// "$glide decay requires thrust:" and "$don't limit change in speed due to physics whack:".
+	bool glide_decay_requires_thrust = false;
+	bool no_speed_limit_on_whack = false;
 };
 
 extern ZRK_vector<ai_profile_t> Ai_profiles;

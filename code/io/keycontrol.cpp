@@ -100,7 +100,7 @@ void end_mission()
 			refuse("Navigation failure.  Cannot engage subspace drive.", 1572);
 			return;
 		}
-		if (Player_obj != nullptr && Player_obj->phys_info.gliding) {
+		if (Player_obj != nullptr && (Player_obj->phys_info.flags & (PF_GLIDING | PF_FORCE_GLIDE)) != 0) {
 			refuse("Cannot engage subspace drive while gliding.", 1573);
 			return;
 		}

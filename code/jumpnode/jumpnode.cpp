@@ -363,3 +363,14 @@ bool jump_node_layer_differs(const ZRK_string& layer, const ZRK_string& name)
 	}
 	return false;
 }
+
+namespace {
+// The object table runs the jump node's own deletion before it frees the slot.
+const bool Jumpnode_delete_registered = [] {
+	obj_set_delete_handler(OBJ_JUMP_NODE, [](object* objp) {
+		jumpnode_delete_object(objp);
+		return true;
+	});
+	return true;
+}();
+} // namespace

@@ -1,12 +1,16 @@
 #pragma once
 // The world's objects: the fixed object table whose slots hold ships, weapons and the other
-// entities, each pointing into its own type's table. So far the slot record with its type,
-// instance, signature and placement, the names of the object types and an object's model instance.
+// entities, each pointing into its own type's table. Slots sit on one of three circular lists
+// (free, used, created this frame); creation, deferred and immediate deletion with a per-type
+// handler, signatures and handles.
 
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
 #include "math/vecmat.h"
 #include "physics/physics.h"
+
+#include <cstdint>
+#include <functional>
 
 constexpr int MAX_OBJECTS = 5000;
 
@@ -69,42 +73,141 @@ enum class Object_Flags {
 // The type names by type, as scripts and messages spell them ("Jump Node", "Raw Brm").
 extern const char* const Object_type_names[MAX_OBJECT_TYPES];
 
-struct object {
+struct object;
+// A node of an object's list of docked partners; the docking code owns what follows `next`.
+struct dock_instance {
+	dock_instance* next = nullptr;
+	int dockpoint_used = -1;
+	object* docked_objp = nullptr;
+};
+
+// Links into whichever of the free, used and created lists holds a slot. They belong to the table,
+// not to the record's value: assigning a record (`Objects[i] = object()`) leaves them alone.
+struct object_slot_links {
+	object* next = nullptr;
+	object* prev = nullptr;
+	object_slot_links() = default;
+	object_slot_links(const object_slot_links&) {}
+	object_slot_links& operator=(const object_slot_links&) { return *this; }
+};
+
+struct object : object_slot_links {
+	// Creation number of the object in the slot, never reused; 0 while the slot is free.
+	int signature = 0;
 	int type = OBJ_NONE;
+	// Slot of the parent object, -1 for none, and the parent's signature when this one was made.
+	int parent = -1;
+	int parent_sig = 0;
 	// Index into the type's own table (for a ship, its slot in Ships); -1 for none.
 	int instance = -1;
-	// Changes whenever the slot is reused, so that a stored slot and signature find out that their
-	// object is gone.
-	int signature = 0;
+	// Change Collides only through obj_set_flags, so that the collider list follows.
 	flagset<Object::Object_Flags> flags;
 	// World position and orientation (rows right, up, forward).
 	vec3d pos = vm_zero_vector;
-	// The position at the end of the previous frame; effects interpolate between the two.
-	vec3d last_pos = vm_zero_vector;
 	matrix orient = vm_identity_matrix;
 	// Bounding-sphere radius.
 	float radius = 0.0f;
+	// Placement at the end of the previous frame; effects interpolate between the two.
+	vec3d last_pos = vm_zero_vector;
+	matrix last_orient = vm_identity_matrix;
 	physics_info phys_info;
+	// Strength of each shield section (four after creation); their sum is the shield's total.
+	ZRK_vector<float> shield_quadrant;
 	float hull_strength = 0.0f;
-	// Shield strength of each of the four quadrants; their sum is the shield's total.
-	float shield_quadrant[4] = {};
+	float sim_hull_strength = 0.0f;
+	// Object-linked sounds attached to the object, -1 for a released entry.
+	ZRK_vector<int> objsnd_num;
+	uint16_t net_signature = 0;
+	int num_pairs = 0;
+	dock_instance* dock_list = nullptr;
+	dock_instance* dead_dock_list = nullptr;
+	// Bit mask of the collision groups 0 to 31 the object belongs to.
+	int collision_groups = 0;
+	// Script callbacks run before and after physics moves the object.
+	ZRK_vector<std::function<void(object*)>> pre_move_hooks;
+	ZRK_vector<std::function<void(object*)>> post_move_hooks;
 };
 
-// The number of live objects, at most MAX_OBJECTS.
-extern int Num_objects;
+// A lasting name for an object: valid while its slot still holds that signature.
+struct object_handle {
+	int objnum = -1;
+	int sig = -1;
+	object_handle() = default;
+	explicit object_handle(int num);
+	explicit object_handle(const object* objp);
+};
+bool object_handle_is_valid(const object_handle& handle);
+object* object_handle_objp(const object_handle& handle);
+object* object_handle_objp_or_null(const object_handle& handle);
 
-// Takes the lowest free slot for an object of the type with its instance, orientation, position,
-// radius and flags (Object::Object_Flags bits); returns its number, or -1 when every slot is taken.
-// The parent is not kept yet: the object table's full creation and deletion replace this later.
+// The number of slots not on the free list.
+extern int Num_objects;
+extern int Object_next_signature;
+extern bool Obj_init_done;
+extern int Obj_highest_index_ever;
+extern int Obj_peak_count;
+// The three slot lists; each head links its members into a circle and points to itself when empty.
+extern object obj_free_list;
+extern object obj_used_list;
+extern object obj_create_list;
+// Debug switches of the collision and lightning code ("collisions", "arc_light").
+extern bool Collisions_enabled;
+extern bool Arc_light;
+
+#define OBJ_INDEX(objp) (static_cast<int>((objp) - Objects))
+
+// Resets the whole table: every slot cleared and free, signatures from 1.
+void obj_init();
+// Clears one record's contents (its list links stay).
+void object_clear(object* objp);
+// Takes the first free slot for a new object (it joins the used list at the next
+// obj_merge_created_list); returns its number, or -1 when the table is full. With `essential`, a
+// nearly full table first gives up expendable debris, fireballs and weapons.
 int obj_create(int type, int parent_obj, int instance, const matrix* orient, const vec3d* pos, float radius,
-	const flagset<Object::Object_Flags>& flags);
+	const flagset<Object::Object_Flags>& flags, bool essential = false);
+// The list part of obj_create alone: the slot is neither cleared nor filled.
+int obj_allocate(bool essential);
+void obj_merge_created_list();
+void obj_delete(int objnum);
+void obj_delete_all_that_should_be_dead();
+void obj_set_flags(object* objp, const flagset<Object::Object_Flags>& new_flags);
+void obj_reset_colliders();
+// The used object with that signature (which must be above 0), else -1.
+int obj_get_by_signature(int sig);
+
+// What each module does when one of its objects is deleted. The handler returns false when the
+// object keeps its slot (the deletion ends there). A type with no handler only frees the slot.
+using obj_delete_handler = bool (*)(object* objp);
+void obj_set_delete_handler(int type, obj_delete_handler handler);
+// Whether a debris object may be freed to make room (the debris module answers); none: yes.
+using obj_expendable_check = bool (*)(const object* objp);
+void obj_set_debris_expendable_check(obj_expendable_check check);
+// Releases one object-linked sound by its index (the object-sound module fills it).
+using obj_sound_release = void (*)(object* objp, int index);
+void obj_set_sound_release(obj_sound_release release);
+// Deletes the weapons whose cached collision pairs show they expire before their next test;
+// returns how many (the collision estimates fill it; none: 0).
+using obj_weapon_expiry = int (*)();
+void obj_set_weapon_expiry(obj_weapon_expiry expiry);
 
 // The player's ship object; null when there is none (always in the editor).
 extern object* Player_obj;
 
-// Spreads the shield's total evenly over its quadrants after taking the fraction `penalty`
+// Spreads the shield's total evenly over its sections after taking the fraction `penalty`
 // (0 to 1) of it away.
 void shield_balance(object* objp, float penalty);
+
+// Whether the multiplayer team selection has a wing, team and slot for the ship (its Ships index);
+// a server lets only such ships become Player_capable (the multiplayer code fills it; none: no).
+using obj_team_slot_lookup = bool (*)(int shipnum);
+void obj_set_team_slot_lookup(obj_team_slot_lookup lookup);
+
+// Frees the nodes of a docking list and leaves it empty.
+void obj_free_dock_list(dock_instance** list);
+
+// Player deletion for a ship: true when the ship module's own deletion should run. The player's
+// ship outside the editor becomes a ghost instead and keeps its slot.
+bool obj_ship_becomes_ghost(object* objp);
 
 extern object Objects[MAX_OBJECTS];
 // The highest slot of Objects in use; -1 while none is.

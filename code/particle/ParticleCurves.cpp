@@ -87,8 +87,10 @@ float object_input(size_t offset, const EffectAttachment& attachment)
 	const object& obj = Objects[attachment.objnum()];
 	const ship* shipp = obj.type == OBJ_SHIP && obj.instance >= 0 && obj.instance < MAX_SHIPS ? &Ships[obj.instance]
 	                                                                                        : nullptr;
-	const float shield = obj.shield_quadrant[0] + obj.shield_quadrant[1] + obj.shield_quadrant[2] +
-	                     obj.shield_quadrant[3];
+	float shield = 0.0f;
+	for (const float quadrant : obj.shield_quadrant) {
+		shield += quadrant;
+	}
 	switch (offset) {
 	case 0:
 		return obj.hull_strength;

@@ -261,3 +261,14 @@ void props_level_close()
 {
 	Props.clear();
 }
+
+namespace {
+// The object table runs the prop's own deletion before it frees the slot.
+const bool Prop_delete_registered = [] {
+	obj_set_delete_handler(OBJ_PROP, [](object* objp) {
+		prop_delete(OBJ_INDEX(objp));
+		return true;
+	});
+	return true;
+}();
+} // namespace

@@ -26,8 +26,7 @@ void release_waypoint_object(int objnum)
 	if (objnum < 0 || objnum >= MAX_OBJECTS || Objects[objnum].type != OBJ_WAYPOINT) {
 		return;
 	}
-	Objects[objnum] = object();
-	--Num_objects;
+	obj_delete(objnum);
 }
 
 // Shifts the instances of the objects of a list whose point index is at or above `from` by delta.

@@ -20,6 +20,7 @@
 #include "model/model.h"
 #include "model/modelrender.h"
 #include "mod_table/mod_table.h"
+#include "object/object.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 #include "prop/prop.h"
@@ -109,6 +110,10 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	fireball_init();
 	// The weapons table names decal definitions, so they are read before it.
 	decals::init();
+
+	// The object table follows the S-expression step of the game's order (not built yet).
+	listener(SubSystem::Objects);
+	obj_init();
 
 	listener(SubSystem::Glowpoints);
 	glowpoint_init();

@@ -33,9 +33,7 @@ class DecalTest : public test::BitmapTest {
 		renderer->capabilities = {gr_capability::CAPABILITY_DEFERRED_LIGHTING, gr_capability::CAPABILITY_NORMAL_MAP,
 			gr_capability::CAPABILITY_SEPARATE_BLEND_FUNCTIONS};
 		decals::reset();
-		for (auto& o : Objects) {
-			o = object();
-		}
+		obj_init();
 	}
 	void TearDown() override
 	{

@@ -47,11 +47,7 @@ class FireballFrames : public test::BitmapTest {
 	}
 	static void clear_objects()
 	{
-		for (auto& o : Objects) {
-			o = object();
-		}
-		Num_objects = 0;
-		Obj_highest_index = -1;
+		obj_init();
 	}
 
 	// The frame (0 to 9) the warp hole shows after the seconds.

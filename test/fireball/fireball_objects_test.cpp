@@ -57,11 +57,7 @@ class FireballObjects : public test::DrawTest {
 
 	static void clear_objects()
 	{
-		for (auto& o : Objects) {
-			o = object();
-		}
-		Num_objects = 0;
-		Obj_highest_index = -1;
+		obj_init();
 	}
 
 	static int create(int type, int render_type, bool reverse = false, float warp_lifetime = 4.0f, int ship_class = -1,
@@ -233,10 +229,9 @@ TEST_F(FireballObjects, DeletedSlotsAreReusedAndPerishabilityFollowsTheRenderTyp
 	EXPECT_FALSE(fireball_is_perishable(&Objects[warp]));
 
 	const int freed = Objects[large].instance;
-	fireball_delete(&Objects[large]);
+	obj_delete(large);
 	EXPECT_EQ(Fireballs[static_cast<size_t>(freed)].objnum, -1);
-	Objects[large] = object();
-	--Num_objects;
+	EXPECT_EQ(Objects[large].type, OBJ_NONE);
 
 	const int again = create(0, FIREBALL_RENDER_MEDIUM_EXPLOSION);
 	EXPECT_EQ(Objects[again].instance, freed);

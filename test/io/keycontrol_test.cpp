@@ -361,7 +361,7 @@ TEST_F(ControlActionTest, EndMissionRefusesWithTheFirstFailureOrStartsTheWarp)
 
 	// A gliding ship cannot jump either.
 	Ships[0] = m_ship;
-	Objects[0].phys_info.gliding = true;
+	Objects[0].phys_info.flags |= PF_GLIDING;
 	HUD_messages.clear();
 	gs[0] = gs_level();
 	EXPECT_EQ(control_action_do(END_MISSION), 1);
@@ -565,9 +565,7 @@ class ControlActionServerTest : public ControlActionTest {
 		m_client_player.objnum = 2;
 		Objects[2].type = OBJ_SHIP;
 		Objects[2].instance = 2;
-		for (float& quadrant : Objects[2].shield_quadrant) {
-			quadrant = 25.0f;
-		}
+		Objects[2].shield_quadrant.assign(4, 25.0f);
 		Ships[2] = m_ship;
 		Ships[2].objnum = 2;
 	}

@@ -37,11 +37,7 @@ class JumpNodes : public test::ModelTest {
 
 	static void clear_objects()
 	{
-		for (object& obj : Objects) {
-			obj = object();
-		}
-		Num_objects = 0;
-		Obj_highest_index = -1;
+		obj_init();
 	}
 
 	// The node model (radius 12) in the game folder, and the file system started.
@@ -244,11 +240,7 @@ class JumpNodeRender : public test::ModelRenderTest {
 	void TearDown() override
 	{
 		Jump_nodes.clear();
-		for (object& obj : Objects) {
-			obj = object();
-		}
-		Num_objects = 0;
-		Obj_highest_index = -1;
+		obj_init();
 		ModelRenderTest::TearDown();
 	}
 };

@@ -44,11 +44,7 @@ class Props_ : public test::ModelTest {
 
 	static void clear_objects()
 	{
-		for (object& obj : Objects) {
-			obj = object();
-		}
-		Num_objects = 0;
-		Obj_highest_index = -1;
+		obj_init();
 	}
 
 	static void add_class(const char* name, const char* model, bool no_collide = false)
@@ -77,8 +73,7 @@ TEST_F(Props_, NamesComeFromTheClassAndTheIdWhichIsReusedAfterADeletion)
 	EXPECT_STREQ(of(first).prop_name, "Cargo Pod 0");
 	EXPECT_STREQ(of(second).prop_name, "Cargo Pod 1");
 
-	prop_delete(first);
-	Objects[first] = object();
+	obj_delete(first);
 	EXPECT_FALSE(Props[0].has_value());
 	EXPECT_EQ(find_first_empty_prop_slot(), 0);
 

@@ -9,6 +9,7 @@
 #include "graphics/paths/PathRenderer.h"
 #include "io/cursor.h"
 #include "graphics/software/font.h"
+#include "object/object.h"
 #include "particle/ParticleManager.h"
 #include "particle/particle.h"
 #include "util/recording_renderer.h"
@@ -64,10 +65,12 @@ TEST_F(EngineStartup, StepsRunInTheGamesOrder)
 	EXPECT_EQ(steps, (std::vector<SubSystem>{SubSystem::OS, SubSystem::Timer, SubSystem::CommandLine, SubSystem::CFile,
 						 SubSystem::ModTable, SubSystem::Locale, SubSystem::Graphics, SubSystem::Fonts, SubSystem::Keyboard,
 						 SubSystem::Mouse, SubSystem::Models, SubSystem::Particles, SubSystem::Iff,
-						 SubSystem::ModelAnimations, SubSystem::Species, SubSystem::AlphaColors, SubSystem::Glowpoints,
-						 SubSystem::Ships,
-						 SubSystem::Scripting,
+						 SubSystem::ModelAnimations, SubSystem::Species, SubSystem::AlphaColors, SubSystem::Objects,
+						 SubSystem::Glowpoints, SubSystem::Ships, SubSystem::Scripting,
 						 SubSystem::ScriptingInitHook}));
+	// The object table is ready: its first slot is the first free one.
+	EXPECT_TRUE(Obj_init_done);
+	EXPECT_EQ(obj_free_list.next, &Objects[0]);
 	// With no game data the built-in tables stand in: the default teams are there.
 	const std::string contents = log.contents();
 	EXPECT_NE(contents.find("IFFs got to name Friendly\n"), std::string::npos);

@@ -38,11 +38,7 @@ class Waypoints : public test::CFileTest {
 
 	static void clear_objects()
 	{
-		for (object& obj : Objects) {
-			obj = object();
-		}
-		Num_objects = 0;
-		Obj_highest_index = -1;
+		obj_init();
 	}
 
 	// A list of `count` points with their objects, at x = 0, 10, 20 ...; returns its index.
