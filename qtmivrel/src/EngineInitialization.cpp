@@ -1,5 +1,6 @@
 #include "EngineInitialization.h"
 
+#include "asteroid/asteroid.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "decals/decals.h"
@@ -121,6 +122,9 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	// The ship tables come here once they land; props follow them.
 	listener(SubSystem::Ships);
 	prop_init();
+
+	listener(SubSystem::Asteroids);
+	asteroid_init();
 
 	// Scripting starts late, once the tables its scripts may ask about are read.
 	listener(SubSystem::Scripting);
