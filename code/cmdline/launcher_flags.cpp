@@ -16,7 +16,7 @@ const launcher_flag Launcher_flags[] = {
 	{"-noenv", "Disable environment maps", true, 18, 12, "Graphics"},
 	{"-nonormal", "Disable normal maps", true, 18, 12, "Graphics"},
 	{"-emissive_light", "Enable emissive light from ships", true, 0, 2, "Graphics"},
-	{"-noheight", "Disable height/parallax maps", true, 18, 12, "Graphics"},
+	{"-noheight", "Disable height maps", true, 18, 12, "Graphics"},
 	{"-no_post_process", "Disable post-processing", true, 18, 12, "Graphics"},
 	{"-soft_particles", "Enable soft particles", true, 4, 2, "Graphics"},
 	{"-aa", "Enable Post-process anti-aliasing", true, 12, 18, "Graphics"},

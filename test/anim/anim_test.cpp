@@ -16,7 +16,7 @@
 
 namespace {
 
-struct AniSpec {
+struct AniLayout {
 	bool versioned = true;
 	int version = 2;
 	int fps = 15;
@@ -40,21 +40,21 @@ std::string ani_palette()
 	return palette;
 }
 
-std::string ani_file(const AniSpec& spec)
+std::string ani_file(const AniLayout& layout)
 {
 	test::ByteWriter w;
-	if (spec.versioned) {
-		w.u16(0).u16(spec.version).u16(spec.fps);
-		if (spec.version >= 2) {
-			w.u8(spec.transparent[0]).u8(spec.transparent[1]).u8(spec.transparent[2]);
+	if (layout.versioned) {
+		w.u16(0).u16(layout.version).u16(layout.fps);
+		if (layout.version >= 2) {
+			w.u8(layout.transparent[0]).u8(layout.transparent[1]).u8(layout.transparent[2]);
 		}
 	}
-	w.u16(spec.width).u16(spec.height).u16(spec.frames).u8(0x42).bytes(ani_palette());
-	w.u16(static_cast<unsigned>(spec.keys.size()));
-	for (const auto& key : spec.keys) {
+	w.u16(layout.width).u16(layout.height).u16(layout.frames).u8(0x42).bytes(ani_palette());
+	w.u16(static_cast<unsigned>(layout.keys.size()));
+	for (const auto& key : layout.keys) {
 		w.u16(key.first).u32(key.second);
 	}
-	w.u32(spec.data_size >= 0 ? spec.data_size : static_cast<uint32_t>(spec.data.size())).bytes(spec.data);
+	w.u32(layout.data_size >= 0 ? layout.data_size : static_cast<uint32_t>(layout.data.size())).bytes(layout.data);
 	return w.str();
 }
 
@@ -96,15 +96,15 @@ class AniTest : public test::ImageFileTest {
 
 TEST_F(AniTest, HeaderLayouts)
 {
-	AniSpec old;
+	AniLayout old;
 	old.versioned = false;
 	old.width = 30;
-	AniSpec v1;
+	AniLayout v1;
 	v1.version = 1;
-	AniSpec v2;
-	AniSpec tall;
+	AniLayout v2;
+	AniLayout tall;
 	tall.height = 48;
-	AniSpec square;
+	AniLayout square;
 	square.height = 64;
 	add_map("old.ani", ani_file(old));
 	add_map("v1.ani", ani_file(v1));
@@ -139,9 +139,9 @@ TEST_F(AniTest, HeaderLayouts)
 
 TEST_F(AniTest, RecordsAreSharedByNameAndCounted)
 {
-	AniSpec spec;
-	spec.data = three_frames();
-	add_map("shared.ani", ani_file(spec));
+	AniLayout layout;
+	layout.data = three_frames();
+	add_map("shared.ani", ani_file(layout));
 	start();
 
 	anim* first = anim_load("shared");
@@ -162,9 +162,9 @@ TEST_F(AniTest, RecordsAreSharedByNameAndCounted)
 
 TEST_F(AniTest, InstancesUnpackEveryFrameThenStop)
 {
-	AniSpec spec;
-	spec.data = three_frames();
-	add_map("three.ani", ani_file(spec));
+	AniLayout layout;
+	layout.data = three_frames();
+	add_map("three.ani", ani_file(layout));
 	start();
 	anim* a = load("three");
 	ASSERT_NE(a, nullptr);
@@ -186,13 +186,13 @@ TEST_F(AniTest, InstancesUnpackEveryFrameThenStop)
 // outside the data; loading refuses the first, unpacking stops at the second.
 TEST_F(AniTest, DamagedFrameDataStaysInsideTheData)
 {
-	AniSpec bad_key;
+	AniLayout bad_key;
 	bad_key.data = three_frames();
 	bad_key.keys = {{0, 0}, {1, 9}};
-	AniSpec short_frame;
+	AniLayout short_frame;
 	short_frame.frames = 2;
 	short_frame.data = bytes({3, 0x84, 10, 3, 0x82});
-	AniSpec claims_more;
+	AniLayout claims_more;
 	claims_more.data = three_frames();
 	claims_more.data_size = 100000;
 	add_map("badkey.ani", ani_file(bad_key));
@@ -319,10 +319,10 @@ TEST_F(AniUnpack, TranslationAppliesToWritesNotSkips)
 
 TEST_F(AniTest, StreamedFormReadsUnknownMethodsAsMethodTwo)
 {
-	AniSpec spec;
-	spec.frames = 1;
-	spec.data = bytes({9, 0x84, 10});
-	add_map("odd.ani", ani_file(spec));
+	AniLayout layout;
+	layout.frames = 1;
+	layout.data = bytes({9, 0x84, 10});
+	add_map("odd.ani", ani_file(layout));
 	start();
 	anim* a = load("odd");
 	ASSERT_NE(a, nullptr);
@@ -407,10 +407,10 @@ class AniPlayer : public AniTest {
 
 TEST_F(AniPlayer, PlaysToTheEndAndIsReleased)
 {
-	AniSpec spec;
-	spec.fps = 10;
-	spec.data = three_frames();
-	add_map("play.ani", ani_file(spec));
+	AniLayout layout;
+	layout.fps = 10;
+	layout.data = three_frames();
+	add_map("play.ani", ani_file(layout));
 	start();
 	anim* a = load("play");
 	ASSERT_NE(a, nullptr);
@@ -441,10 +441,10 @@ TEST_F(AniPlayer, PlaysToTheEndAndIsReleased)
 
 TEST_F(AniPlayer, LoopingStartsOverAndOtherScreensWait)
 {
-	AniSpec spec;
-	spec.fps = 10;
-	spec.data = three_frames();
-	add_map("loop.ani", ani_file(spec));
+	AniLayout layout;
+	layout.fps = 10;
+	layout.data = three_frames();
+	add_map("loop.ani", ani_file(layout));
 	start();
 	anim* a = load("loop");
 	ASSERT_NE(a, nullptr);
@@ -470,9 +470,9 @@ TEST_F(AniPlayer, LoopingStartsOverAndOtherScreensWait)
 
 TEST_F(AniPlayer, PausedRecordsKeepTheirFrame)
 {
-	AniSpec spec;
-	spec.data = three_frames();
-	add_map("pause.ani", ani_file(spec));
+	AniLayout layout;
+	layout.data = three_frames();
+	add_map("pause.ani", ani_file(layout));
 	start();
 	anim* a = load("pause");
 	ASSERT_NE(a, nullptr);
@@ -489,9 +489,9 @@ TEST_F(AniPlayer, PausedRecordsKeepTheirFrame)
 // render loop: its frame buffer freed twice and its parent's count taken twice.
 TEST_F(AniPlayer, AFailedBitmapReleasesTheRecordOnce)
 {
-	AniSpec spec;
-	spec.data = three_frames();
-	add_map("fail.ani", ani_file(spec));
+	AniLayout layout;
+	layout.data = three_frames();
+	add_map("fail.ani", ani_file(layout));
 	start();
 	anim* a = load("fail");
 	ASSERT_NE(a, nullptr);
@@ -519,10 +519,10 @@ TEST_F(AniPlayer, AFailedBitmapReleasesTheRecordOnce)
 
 TEST_F(AniPlayer, FramesAreDrawnOnTheScreenOrFacingTheViewer)
 {
-	AniSpec spec;
-	spec.fps = 10;
-	spec.data = three_frames();
-	add_map("draw.ani", ani_file(spec));
+	AniLayout layout;
+	layout.fps = 10;
+	layout.data = three_frames();
+	add_map("draw.ani", ani_file(layout));
 	start();
 	anim* a = load("draw");
 	ASSERT_NE(a, nullptr);

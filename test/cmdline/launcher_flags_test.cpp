@@ -75,7 +75,7 @@ TEST(LauncherCatalogue, RecordsInTableOrder)
 		EXPECT_LT(std::string(name).size(), 32u) << name;
 	}
 	// Options without help of their own show the catalogue's description.
-	EXPECT_STREQ(cmdline_find_option("-noheight")->help, "Disable height/parallax maps");
+	EXPECT_STREQ(cmdline_find_option("-noheight")->help, "Disable height maps");
 }
 
 class GetFlags : public test::CmdlineTest {

@@ -218,7 +218,7 @@ $BRM file: pod.brm
 $Detail distance: ( 0 100 200 300 400 500 )
 $Flags: ( "no-collide" "no lighting" "sparkly" )
 $Custom data:
-+Val: owner Vasudan
++Val: owner Kestrel Guild
 $end_custom_data
 $Custom Strings
 $Name: Note
@@ -241,7 +241,7 @@ $Flags: ( "NO_MIVREL" "no_collide" )
 	EXPECT_EQ(flagged.num_detail_levels, 5);
 	EXPECT_EQ(flagged.detail_distance[4], 400);
 	ASSERT_EQ(flagged.custom_data.count("owner"), 1u);
-	EXPECT_EQ(flagged.custom_data.at("owner"), "Vasudan");
+	EXPECT_EQ(flagged.custom_data.at("owner"), "Kestrel Guild");
 	ASSERT_EQ(flagged.custom_strings.size(), 1u);
 	EXPECT_EQ(flagged.custom_strings[0].name, "Note");
 	EXPECT_EQ(flagged.custom_strings[0].value, "first");

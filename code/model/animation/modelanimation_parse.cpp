@@ -250,7 +250,7 @@ void parseAnimation()
 			triggerName = lower(stuff_name());
 			break;
 		default:
-			error_display(0, "Animation trigger type %s does not use any trigger specification!", typeToken.c_str());
+			error_display(0, "Animation trigger type %s takes no trigger argument!", typeToken.c_str());
 			break;
 		}
 	}

@@ -79,7 +79,7 @@ class AnimationTables : public test::ParseTest {
 	}
 };
 
-TEST_F(AnimationTables, TriggerSpecifications)
+TEST_F(AnimationTables, TriggerArguments)
 {
 	struct Case {
 		const char* type;
@@ -148,7 +148,7 @@ TEST_F(AnimationTables, BadInputsAreReported)
 		{"$Name: x\n$Type: turret-fired\n$Wait:\n+Time: 1\n", "Warning",
 			"Animation trigger type turret-fired expects an auto-reset flag to be set.", true},
 		{"$Name: x\n$Type: afterburner\n+Triggered By:\n$Wait:\n+Time: 1\n", "Warning",
-			"Animation trigger type afterburner does not use any trigger specification!", true},
+			"Animation trigger type afterburner takes no trigger argument!", true},
 		{"$Name: x\n$Type: initial\n$Rotation:\n+Angle: 10 0 0\n+Submodel: door\n", "Error",
 			"Rotation must have exactly two values out of angle, velocity and time specified!", true},
 		{"$Name: x\n$Type: initial\n$Axis Rotation:\n+Axis: 0 1 0\n+Angle: 10\n+Velocity: 1\n+Time: 2\n+Submodel: door\n",
