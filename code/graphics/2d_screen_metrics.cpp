@@ -321,7 +321,12 @@ void gr_reset_screen_scale()
 	}
 }
 
-bool gr_resize_screen_pos(int* x, int* y, int* w, int* h, int resize_mode)
+namespace {
+
+// The four resize forms share one walk: positions map through the axis's scale and offset, sizes
+// through its scale alone. A mode without a mapping zeroes the values given.
+template <typename T, typename PositionMap, typename SizeMap>
+bool map_screen_values(T* x, T* y, T* w, T* h, int resize_mode, PositionMap position, SizeMap size)
 {
 	if (!resizing_applies(resize_mode)) {
 		return false;
@@ -336,98 +341,51 @@ bool gr_resize_screen_pos(int* x, int* y, int* w, int* h, int resize_mode)
 		return true;
 	}
 	if (x != nullptr) {
-		*x = round_to_int(to_float(*x) * mx.scale + mx.offset);
+		*x = position(*x, mx);
 	}
 	if (y != nullptr) {
-		*y = round_to_int(to_float(*y) * my.scale + my.offset);
+		*y = position(*y, my);
 	}
 	if (w != nullptr) {
-		*w = round_to_int(to_float(*w) * mx.scale);
+		*w = size(*w, mx);
 	}
 	if (h != nullptr) {
-		*h = round_to_int(to_float(*h) * my.scale);
+		*h = size(*h, my);
 	}
 	return true;
+}
+
+} // namespace
+
+bool gr_resize_screen_pos(int* x, int* y, int* w, int* h, int resize_mode)
+{
+	return map_screen_values(
+		x, y, w, h, resize_mode,
+		[](int v, const axis_mapping& m) { return round_to_int(to_float(v) * m.scale + m.offset); },
+		[](int v, const axis_mapping& m) { return round_to_int(to_float(v) * m.scale); });
 }
 
 bool gr_resize_screen_pos_float(float* x, float* y, float* w, float* h, int resize_mode)
 {
-	if (!resizing_applies(resize_mode)) {
-		return false;
-	}
-	axis_mapping mx;
-	axis_mapping my;
-	if (!mapping_for(resize_mode, true, mx) || !mapping_for(resize_mode, false, my)) {
-		zero_if_set(x);
-		zero_if_set(y);
-		zero_if_set(w);
-		zero_if_set(h);
-		return true;
-	}
-	if (x != nullptr) {
-		*x = *x * mx.scale + mx.offset;
-	}
-	if (y != nullptr) {
-		*y = *y * my.scale + my.offset;
-	}
-	if (w != nullptr) {
-		*w *= mx.scale;
-	}
-	if (h != nullptr) {
-		*h *= my.scale;
-	}
-	return true;
+	return map_screen_values(
+		x, y, w, h, resize_mode, [](float v, const axis_mapping& m) { return v * m.scale + m.offset; },
+		[](float v, const axis_mapping& m) { return v * m.scale; });
 }
 
 bool gr_restore_base_pos_float(float* x, float* y, float* w, float* h, int resize_mode)
 {
-	if (!resizing_applies(resize_mode)) {
-		return false;
-	}
-	axis_mapping mx;
-	axis_mapping my;
-	if (!mapping_for(resize_mode, true, mx) || !mapping_for(resize_mode, false, my)) {
-		zero_if_set(x);
-		zero_if_set(y);
-		zero_if_set(w);
-		zero_if_set(h);
-		return true;
-	}
-	if (x != nullptr) {
-		*x = (*x - mx.offset) / mx.scale;
-	}
-	if (y != nullptr) {
-		*y = (*y - my.offset) / my.scale;
-	}
-	if (w != nullptr) {
-		*w /= mx.scale;
-	}
-	if (h != nullptr) {
-		*h /= my.scale;
-	}
-	return true;
+	return map_screen_values(
+		x, y, w, h, resize_mode, [](float v, const axis_mapping& m) { return (v - m.offset) / m.scale; },
+		[](float v, const axis_mapping& m) { return v / m.scale; });
 }
 
 bool gr_restore_base_pos(int* x, int* y, int* /*w*/, int* /*h*/, int resize_mode)
 {
 	// Sizes are accepted for symmetry with the forward form and left as they are.
-	if (!resizing_applies(resize_mode)) {
-		return false;
-	}
-	axis_mapping mx;
-	axis_mapping my;
-	if (!mapping_for(resize_mode, true, mx) || !mapping_for(resize_mode, false, my)) {
-		zero_if_set(x);
-		zero_if_set(y);
-		return true;
-	}
-	if (x != nullptr) {
-		*x = round_to_int((to_float(*x) - mx.offset) / mx.scale);
-	}
-	if (y != nullptr) {
-		*y = round_to_int((to_float(*y) - my.offset) / my.scale);
-	}
-	return true;
+	return map_screen_values<int>(
+		x, y, nullptr, nullptr, resize_mode,
+		[](int v, const axis_mapping& m) { return round_to_int((to_float(v) - m.offset) / m.scale); },
+		[](int v, const axis_mapping&) { return v; });
 }
 
 bool gr_is_hi_res(int w, int h)
