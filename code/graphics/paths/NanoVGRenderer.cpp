@@ -412,21 +412,31 @@ void NanoVGRenderer::drawRange(nanovg_material& mat, primitive_type prim, int of
 	gr_screen.render_nanovg(&mat, prim, &vertexLayout, offset, count, vertexBuffer);
 }
 
+void NanoVGRenderer::drawPathFills(nanovg_material& mat, const DrawCall& call)
+{
+	for (int i = 0; i < call.pathCount; ++i) {
+		const PathRange& range = paths[static_cast<size_t>(call.pathOffset + i)];
+		drawRange(mat, PRIM_TYPE_TRIFAN, range.fillOffset, range.fillCount);
+	}
+}
+
+void NanoVGRenderer::drawPathStrokes(nanovg_material& mat, const DrawCall& call)
+{
+	for (int i = 0; i < call.pathCount; ++i) {
+		const PathRange& range = paths[static_cast<size_t>(call.pathOffset + i)];
+		drawRange(mat, PRIM_TYPE_TRISTRIP, range.strokeOffset, range.strokeCount);
+	}
+}
+
 void NanoVGRenderer::drawConvexFill(const DrawCall& call)
 {
 	tracing_scope scope(tracing::NanoVGDrawConvexFill);
 	DebugScope group("Draw convex fill");
 	bindUniform(call.uniformOffset);
 	setTexture(convexFillMaterial, call.image);
-	for (int i = 0; i < call.pathCount; ++i) {
-		const PathRange& range = paths[static_cast<size_t>(call.pathOffset + i)];
-		drawRange(convexFillMaterial, PRIM_TYPE_TRIFAN, range.fillOffset, range.fillCount);
-	}
+	drawPathFills(convexFillMaterial, call);
 	setTexture(convexFringeMaterial, call.image);
-	for (int i = 0; i < call.pathCount; ++i) {
-		const PathRange& range = paths[static_cast<size_t>(call.pathOffset + i)];
-		drawRange(convexFringeMaterial, PRIM_TYPE_TRISTRIP, range.strokeOffset, range.strokeCount);
-	}
+	drawPathStrokes(convexFringeMaterial, call);
 }
 
 void NanoVGRenderer::drawFill(const DrawCall& call)
@@ -434,16 +444,10 @@ void NanoVGRenderer::drawFill(const DrawCall& call)
 	tracing_scope scope(tracing::NanoVGDrawFill);
 	DebugScope group("Draw fill");
 	bindUniform(call.uniformOffset);
-	for (int i = 0; i < call.pathCount; ++i) {
-		const PathRange& range = paths[static_cast<size_t>(call.pathOffset + i)];
-		drawRange(fillStencilMaterial, PRIM_TYPE_TRIFAN, range.fillOffset, range.fillCount);
-	}
+	drawPathFills(fillStencilMaterial, call);
 	bindUniform(call.uniformOffset + 1);
 	setTexture(fillAntialiasMaterial, call.image);
-	for (int i = 0; i < call.pathCount; ++i) {
-		const PathRange& range = paths[static_cast<size_t>(call.pathOffset + i)];
-		drawRange(fillAntialiasMaterial, PRIM_TYPE_TRISTRIP, range.strokeOffset, range.strokeCount);
-	}
+	drawPathStrokes(fillAntialiasMaterial, call);
 	setTexture(fillCoverMaterial, call.image);
 	drawRange(fillCoverMaterial, PRIM_TYPE_TRIS, call.triangleOffset, call.triangleCount);
 }
@@ -454,21 +458,12 @@ void NanoVGRenderer::drawStroke(const DrawCall& call)
 	DebugScope group("Draw stroke");
 	bindUniform(call.uniformOffset + 1);
 	setTexture(strokeStencilMaterial, call.image);
-	for (int i = 0; i < call.pathCount; ++i) {
-		const PathRange& range = paths[static_cast<size_t>(call.pathOffset + i)];
-		drawRange(strokeStencilMaterial, PRIM_TYPE_TRISTRIP, range.strokeOffset, range.strokeCount);
-	}
+	drawPathStrokes(strokeStencilMaterial, call);
 	bindUniform(call.uniformOffset);
 	setTexture(strokeAntialiasMaterial, call.image);
-	for (int i = 0; i < call.pathCount; ++i) {
-		const PathRange& range = paths[static_cast<size_t>(call.pathOffset + i)];
-		drawRange(strokeAntialiasMaterial, PRIM_TYPE_TRISTRIP, range.strokeOffset, range.strokeCount);
-	}
+	drawPathStrokes(strokeAntialiasMaterial, call);
 	setTexture(strokeClearMaterial, call.image);
-	for (int i = 0; i < call.pathCount; ++i) {
-		const PathRange& range = paths[static_cast<size_t>(call.pathOffset + i)];
-		drawRange(strokeClearMaterial, PRIM_TYPE_TRISTRIP, range.strokeOffset, range.strokeCount);
-	}
+	drawPathStrokes(strokeClearMaterial, call);
 }
 
 void NanoVGRenderer::drawTriangles(const DrawCall& call)

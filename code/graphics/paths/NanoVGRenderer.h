@@ -102,6 +102,9 @@ class NanoVGRenderer {
 	void setTexture(nanovg_material& mat, int image);
 	void bindUniform(size_t index);
 	void drawRange(nanovg_material& mat, primitive_type prim, int offset, int count);
+	// Every path of the call: its fill fan, or its stroke (fringe) strip.
+	void drawPathFills(nanovg_material& mat, const DrawCall& call);
+	void drawPathStrokes(nanovg_material& mat, const DrawCall& call);
 	void drawFill(const DrawCall& call);
 	void drawConvexFill(const DrawCall& call);
 	void drawStroke(const DrawCall& call);
