@@ -6,8 +6,58 @@
 #include "model/model.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
+
+// ---------------------------------------------------------------------------------------------
+// Little-endian values at a byte offset of BSP data, read without alignment. Callers check the
+// offset against the data first.
+
+inline int32_t get_int(const ubyte* data, int offset)
+{
+	int32_t value;
+	memcpy(&value, data + offset, sizeof(value));
+	return value;
+}
+
+inline uint32_t get_uint(const ubyte* data, int offset)
+{
+	uint32_t value;
+	memcpy(&value, data + offset, sizeof(value));
+	return value;
+}
+
+inline int16_t get_short(const ubyte* data, int offset)
+{
+	int16_t value;
+	memcpy(&value, data + offset, sizeof(value));
+	return value;
+}
+
+inline uint16_t get_ushort(const ubyte* data, int offset)
+{
+	uint16_t value;
+	memcpy(&value, data + offset, sizeof(value));
+	return value;
+}
+
+inline float get_float(const ubyte* data, int offset)
+{
+	float value;
+	memcpy(&value, data + offset, sizeof(value));
+	return value;
+}
+
+inline vec3d get_vector(const ubyte* data, int offset)
+{
+	vec3d value;
+	memcpy(&value.x, data + offset, 4);
+	memcpy(&value.y, data + offset + 4, 4);
+	memcpy(&value.z, data + offset + 8, 4);
+	return value;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The .brm reader

@@ -22,36 +22,6 @@ namespace {
 // A polygon of more corners than this is refused (the vertex lists of the queries are this long).
 constexpr int TMAP_MAX_VERTS = 25;
 
-int32_t get_int(const ubyte* data, int offset)
-{
-	int32_t value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
-}
-
-uint16_t get_ushort(const ubyte* data, int offset)
-{
-	uint16_t value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
-}
-
-float get_float(const ubyte* data, int offset)
-{
-	float value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
-}
-
-vec3d get_vector(const ubyte* data, int offset)
-{
-	vec3d value;
-	memcpy(&value.x, data + offset, 4);
-	memcpy(&value.y, data + offset + 4, 4);
-	memcpy(&value.z, data + offset + 8, 4);
-	return value;
-}
-
 class tree_builder {
   public:
 	tree_builder(const ubyte* data, int size, int version, const char* filename)

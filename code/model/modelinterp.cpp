@@ -21,50 +21,6 @@ namespace {
 // Split blocks nest no deeper than this; real models stay far below it.
 constexpr int MAX_BSP_DEPTH = 512;
 
-int32_t get_int(const ubyte* data, int offset)
-{
-	int32_t value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
-}
-
-uint32_t get_uint(const ubyte* data, int offset)
-{
-	uint32_t value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
-}
-
-int16_t get_short(const ubyte* data, int offset)
-{
-	int16_t value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
-}
-
-uint16_t get_ushort(const ubyte* data, int offset)
-{
-	uint16_t value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
-}
-
-float get_float(const ubyte* data, int offset)
-{
-	float value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
-}
-
-vec3d get_vector(const ubyte* data, int offset)
-{
-	vec3d value;
-	memcpy(&value.x, data + offset, 4);
-	memcpy(&value.y, data + offset + 4, 4);
-	memcpy(&value.z, data + offset + 8, 4);
-	return value;
-}
-
 // Vertices are sorted and merged by their values when the buffers are built, which needs every
 // value to compare: a position or texture coordinate that is not a finite number becomes 0.
 float finite_or_zero(float value)
