@@ -25,6 +25,18 @@ struct collider_pair {
 	bool initialized = false;
 };
 
+// The pair a collision response tests. A response returns nonzero when the pair never needs testing
+// again; otherwise it is tested again at next_check_time, as the response left it.
+struct collision_pair {
+	object* a = nullptr;
+	object* b = nullptr;
+	// Legacy game timestamp: 1 = at the next pass, other positive values = the game millisecond of
+	// the next test, -1 = never again.
+	int next_check_time = 1;
+};
+
+using collision_response_fn = int (*)(collision_pair* pair);
+
 extern ZRK_vector<int> Collider_list;
 // Keyed by (first slot << 16) + second slot.
 extern ZRK_unordered_map<uint32_t, collider_pair> Collision_pair_cache;
