@@ -85,10 +85,7 @@ class CollideWorld : public ::testing::Test {
 	void SetUp() override
 	{
 		presenter->setDefaultAnswer(0);
-		fake_clock_us() = 5'000'000;
-		timer_set_counter_source(fake_counter, 1'000'000);
-		timer_init();
-		advance_ms(10'000);
+		reset_clock();
 		obj_init();
 		ship_reset_all();
 		weapon_reset_all();
@@ -141,6 +138,15 @@ class CollideWorld : public ::testing::Test {
 	}
 
   public:
+	// The game clock at 10 seconds.
+	static void reset_clock()
+	{
+		fake_clock_us() = 5'000'000;
+		timer_set_counter_source(fake_counter, 1'000'000);
+		timer_init();
+		advance_ms(10'000);
+	}
+
 	static void advance_ms(uint64_t ms)
 	{
 		fake_clock_us() += ms * 1000;
