@@ -280,6 +280,8 @@ struct ship {
 	int objnum = -1;
 	char ship_name[NAME_LENGTH] = "";
 	int ship_info_index = -1;
+	// The ship's team (IFF index); the collision pairs skip a team's own small ships' laser fire.
+	int team = 0;
 	// The ship's own model instance; -1 for none.
 	int model_instance_num = -1;
 	ship_weapon weapons;
