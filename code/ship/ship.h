@@ -310,8 +310,6 @@ struct ship {
 	float max_shield_multiplier = 1.0f;
 	float max_shield_recharge = 1.0f;
 	ZRK_vector<vec3d> shield_points;
-	// IFF team index; -1 none.
-	int team = -1;
 	float afterburner_fuel = 0.0f;
 	int cmeasure_count = 0;
 	float weapon_energy = 0.0f;
