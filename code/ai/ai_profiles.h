@@ -5,6 +5,9 @@
 #include "globalincs/systemvars.h"
 #include "globalincs/types.h"
 
+// Skill levels, very easy (0) to insane (4).
+constexpr int NUM_SKILL_LEVELS = 5;
+
 struct ai_profile_t {
 	char profile_name[NAME_LENGTH] = "";
 	// Indexed by the model detail setting (0 to MAX_DETAIL_VALUE).
@@ -12,6 +15,13 @@ struct ai_profile_t {
 	// "$glide decay requires thrust:" and "$don't limit change in speed due to physics whack:".
 	bool glide_decay_requires_thrust = false;
 	bool no_speed_limit_on_whack = false;
+	// Weapon hits on ships: "$fixed ship-weapon collisions:", "$fix AI shield management bug:", and
+	// per skill level "$Max Weapon Friendly Fire Damage:" and "$Max Weapon Self Damage:" (negative:
+	// no cap).
+	bool fixed_ship_weapon_collisions = false;
+	bool fix_ai_shield_management_bug = false;
+	float max_weapon_friendly_fire_damage[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+	float max_weapon_self_damage[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
 };
 
 extern ZRK_vector<ai_profile_t> Ai_profiles;

@@ -9,6 +9,7 @@
 #include "globalincs/types.h"
 #include "math/vecmat.h"
 #include "model/animation/modelanimation.h"
+#include "particle/ParticleHandles.h"
 
 #include <memory>
 
@@ -37,6 +38,10 @@ enum class Info_Flags {
 	No_lighting,
 	// "model point shields": one shield quadrant per shield point of the ship instead of four.
 	Model_point_shields,
+	// Weapon hits: "surface shields" (the hull stands in for a missing or missed shield mesh) and
+	// "auto spread shields" (a sphere swept along the shot finds the hull).
+	Surface_shields,
+	Auto_spread_shields,
 	NUM_VALUES
 };
 } // namespace Ship
@@ -45,8 +50,14 @@ enum class Info_Flags {
 namespace Ship {
 enum class Ship_Flags {
 	Dying = 7,                // the ship is going down: its pilot's weapon and energy keys do nothing
+	Depart_warp = 9,          // leaving through its warp-out effect
+	Arriving_stage_1 = 11,    // the first and second stages of a warp-in, for the ship itself and
+	Arriving_stage_1_dock_follower = 12, // for a ship docked to an arriving one
+	Arriving_stage_2 = 13,
+	Arriving_stage_2_dock_follower = 14,
 	Secondary_dual_fire = 20, // the current secondary bank fires from two points at once
 	Primitive_sensors = 33,   // "primitive-sensors": no targeting
+	Dont_collide_invis = 36,  // "don't-collide-invisible"
 	No_subspace_drive = 37,   // "no-subspace-drive"
 	No_ets = 53,              // "no-ets": no energy transfer
 	NUM_VALUES = 64
@@ -193,6 +204,17 @@ struct ship_info {
 	// point, without and with afterburner.
 	ZRK_vector<int> normal_thruster_particles;
 	ZRK_vector<int> afterburner_thruster_particles;
+	// Weapon hits: "$Collision LOD:" (-1 the full detail); the greatest forward speed (units per
+	// second); the "$Shields:" spread values "+Auto Spread:" (radius), "+Allow Bypass:",
+	// "+Spread From LOD:" (-1 none) and "+Minimum Weapon Span:" (-1 none); the effect a hit on the
+	// shield explodes with.
+	int collision_lod = -1;
+	float max_speed = 0.0f;
+	float auto_spread_shield_radius = 0.0f;
+	bool auto_spread_allow_bypass = false;
+	int auto_spread_from_lod = -1;
+	float auto_spread_min_weapon_span = -1.0f;
+	particle::ParticleEffectHandle shield_impact_explosion_anim = particle::ParticleEffectHandle::invalid();
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -330,6 +352,11 @@ struct ship {
 	};
 	warp_portal warp_in;
 	warp_portal warp_out;
+	// Weapon hits: the ship's AI record (-1 none) and its slot in the wingman status display (wing
+	// index and position, -1 none).
+	int ai_index = -1;
+	int wing_status_wing_index = -1;
+	int wing_status_wing_pos = -1;
 };
 
 extern ship Ships[MAX_SHIPS];

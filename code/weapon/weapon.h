@@ -8,6 +8,9 @@
 #include "math/vecmat.h"
 #include "model/animation/modelanimation.h"
 #include "utils/modular_curves.h"
+#include "decals/decals.h"
+
+#include <memory>
 
 namespace Weapon {
 enum class Info_Flags {
@@ -20,11 +23,15 @@ enum class Info_Flags {
 	Homing_javelin,
 	Turns,
 	Local_ssm,
+	// "pierce shields": hits go through an intact shield to the hull.
+	Pierce_shields,
 	NUM_VALUES
 };
 } // namespace Weapon
 
 struct weapon;
+struct mc_info;
+struct object;
 
 // How a shot of a class is drawn (weapon_info::render_type).
 constexpr int WEAPON_RENDER_NONE = -1;
@@ -85,6 +92,23 @@ struct weapon_info {
 	int weapon_hitpoints = 0;
 	float lssm_stage5_vel = 0.0f;
 	float acceleration_time = 0.0f;
+	// What a hit on a ship or prop reads: damage per hit; "$Damage Time:" and "+Attenuation Damage:"
+	// (-1 none); the "$Angle of Incidence Damage Multiplier:" values at head-on (+Max:) and grazing
+	// (+Min:) incidence; mass; damage type (-1 none); gravity constant; the shockwave's inner radius;
+	// "$Shield Impact Effect Radius:" and "$Shield Impact Explosion Radius:" (-1 none); the impact
+	// decal (no definition: none).
+	float damage = 0.0f;
+	float damage_time = -1.0f;
+	float atten_damage = -1.0f;
+	float angle_of_incidence_max_mult = 1.0f;
+	float angle_of_incidence_min_mult = 1.0f;
+	float mass = 1.0f;
+	int damage_type_idx = -1;
+	float gravity_const = 0.0f;
+	float shockwave_inner_radius = 0.0f;
+	float shield_impact_effect_radius = -1.0f;
+	float shield_impact_explosion_radius = -1.0f;
+	decals::creation_info impact_decal;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;
@@ -116,10 +140,18 @@ struct weapon {
 	int lssm_stage = 0;
 	int64_t creation_time = 0;
 	int weapon_flags = 0;
+	// What a hit on a ship reads: where the weapon was launched and the object it homes on (null
+	// none); and the weapon's last collision query against a model, kept for its hit handling and
+	// for scripts (null before the first; each stored query replaces the previous copy).
+	vec3d start_pos = vm_zero_vector;
+	object* homing_object = nullptr;
+	std::shared_ptr<mc_info> collisionInfo;
 };
 
 // A homing weapon with this record flag follows mission gravity changes like any other weapon.
 constexpr int WF_FOLLOWS_GRAVITY_CHANGE = 0x100;
+// A homing weapon that flew past its target and is set to detonate.
+constexpr int WF_DETONATE_PASSED_TARGET = 0x1000;
 
 extern weapon Weapons[MAX_WEAPONS];
 
