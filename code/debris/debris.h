@@ -7,6 +7,8 @@
 struct debris {
 	// The model the piece shows a submodel of; -1 none.
 	int model_num = -1;
+	// The submodel of that model the piece is; -1 none.
+	int submodel_num = -1;
 };
 
 // Grows as pieces are made; a piece's index is its object's instance.
