@@ -9,13 +9,31 @@
 #include "model/animation/modelanimation.h"
 #include "utils/modular_curves.h"
 
+#include <cstdint>
+
 namespace Weapon {
 enum class Info_Flags {
 	Player_allowed, // "player allowed": the class may be part of a player loadout
 	Cycle,          // the pilot may cycle how many firing points one shot of its bank uses
+	// Weapons shooting each other down: "bomb", and "no radius doubling" (a shootable weapon is
+	// otherwise hit as if twice its size).
+	Bomb,
+	No_radius_doubling,
 	NUM_VALUES
 };
+
+// The live weapon's flags, by bit.
+enum class Weapon_Flags {
+	Destroyed_by_weapon = 6, // shot down by another weapon
+	NUM_VALUES = 32
+};
 } // namespace Weapon
+
+// How a weapon class homes (weapon_info::homing_type).
+constexpr int WP_HOMING_NONE = 0;
+constexpr int WP_HOMING_HEAT = 1;
+constexpr int WP_HOMING_ASPECT = 2;
+constexpr int WP_HOMING_JAVELIN = 3;
 
 struct weapon;
 
@@ -73,6 +91,15 @@ struct weapon_info {
 	ZRK_vector<int> firing_pattern;
 	// The animations of the class's model.
 	animation::ModelAnimationSet animations;
+	// What weapon-weapon hits read: damage per hit and its damage type (-1 none), seconds of life,
+	// the homing kind, "$Weapon Hitpoints:" (0 or less: cannot be shot down) and "$Armor Type:"
+	// (-1 none).
+	float damage = 0.0f;
+	int damage_type_idx = -1;
+	float lifetime = 1.0f;
+	int homing_type = WP_HOMING_NONE;
+	int weapon_hitpoints = 0;
+	int armor_type_idx = -1;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;
@@ -94,6 +121,10 @@ struct weapon {
 	int model_instance_num = -1;
 	// The weapon's own draws of the random factors of its class's curves.
 	modular_curve_seeds random_seeds = {0, 0};
+	// The shooter's team, and the mission time of launch (16.16 fixed-point seconds).
+	int team = 0;
+	int64_t creation_time = 0;
+	flagset<Weapon::Weapon_Flags> weapon_flags;
 };
 
 extern weapon Weapons[MAX_WEAPONS];
