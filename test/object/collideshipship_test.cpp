@@ -5,6 +5,7 @@
 #include "model/model_fixture.h"
 #include "object/collision_fixture.h"
 #include "object/objcollide.h"
+#include "debris/debris.h"
 #include "prop/prop.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,9 @@ class ShipShip : public test::CollisionTestOn<test::ModelTest> {
 		collide_seam::player_control_mode = 0;
 		Collide_friendly = 1;
 		HUD_messages.clear();
+		props_level_close();
+		Prop_info.clear();
+		Debris.clear();
 		CollisionTestOn::TearDown();
 	}
 
@@ -379,6 +383,129 @@ TEST_F(ShipShip, CrashSoundsComeFromTheFirstClassThatNamesThem)
 	const vec3d p = vm_make_vec(0, 0, 5);
 	collision_sounds_play(&p, a, b, false);
 	EXPECT_EQ(Sounds, (std::vector<int>{GS_SHIP_COLLIDE_HEAVY, 71}));
+}
+
+// A box prop at the origin and a box ship closing on it along z.
+class PropCollision : public ShipShip {
+  protected:
+	void SetUp() override
+	{
+		ShipShip::SetUp();
+		prop_info& pip = Prop_info.emplace_back();
+		pip.name = "Pillar";
+		std::snprintf(pip.pof_file, sizeof(pip.pof_file), "box.brm");
+		pip.num_detail_levels = 1;
+	}
+
+	object* place_prop(const vec3d& pos)
+	{
+		const int objnum = prop_create(&vm_identity_matrix, &pos, 0);
+		EXPECT_GE(objnum, 0);
+		object* objp = &Objects[objnum];
+		objp->last_pos = pos;
+		return objp;
+	}
+
+	int check(object* prop_obj, object* other, object* heavy, collision_info_struct* info, vec3d* hitpos)
+	{
+		collision_info_init(info, heavy, heavy == prop_obj ? other : prop_obj);
+		return prop_check_collision(prop_obj, other, hitpos, info);
+	}
+};
+
+TEST_F(PropCollision, TheTestSweepsTheLighterAgainstTheHeaviersModel)
+{
+	struct Case {
+		const char* name;
+		int heavy_kind; // 0 the prop, 1 the ship, 2 debris
+		float x;        // sideways offset of the path
+		bool hit;
+	};
+	const Case cases[] = {
+		{"ship into a heavier prop", 0, 0.0f, true},
+		{"ship beside a heavier prop", 0, 12.0f, false},
+		{"prop against a heavier ship", 1, 0.0f, true},
+		{"prop beside a heavier ship", 1, 12.0f, false},
+		{"prop against a heavier piece of debris", 2, 0.0f, true},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		obj_init();
+		props_level_close();
+		Debris.assign(1, debris());
+		Debris[0].model_num = box_model_num;
+		Debris[0].submodel_num = 0;
+		object* pillar = place_prop(vm_make_vec(0, 0, 0));
+		object* other = nullptr;
+		if (c.heavy_kind == 2) {
+			other = add_object(OBJ_DEBRIS, 0, vm_make_vec(c.x, 0, 8), 10.0f);
+			other->last_pos = vm_make_vec(c.x, 0, 30);
+		} else {
+			other = fly(fighter, vm_make_vec(c.x, 0, 30), vm_make_vec(c.x, 0, 8), 50.0f, 1);
+		}
+		collision_info_struct info;
+		vec3d hitpos;
+		EXPECT_EQ(check(pillar, other, c.heavy_kind == 0 ? pillar : other, &info, &hitpos), c.hit ? 1 : 0);
+		if (!c.hit) {
+			continue;
+		}
+		// The heavy's frame: its face toward the other at 5, the sphere's centre 5 further out.
+		const float sign = c.heavy_kind == 0 ? 1.0f : -1.0f;
+		expect_vec_near(info.hit_pos, vm_make_vec(0, 0, 5.0f * sign), 0.05f);
+		expect_vec_near(info.collision_normal, vm_make_vec(0, 0, sign), 0.01f);
+		expect_vec_near(info.light_center_at_hit, vm_make_vec(0, 0, 10.0f * sign), 0.1f);
+		expect_vec_near(info.light_arm, vm_make_vec(0, 0, -5.0f * sign), 0.1f);
+		vec3d expected_hit;
+		vm_sum(&expected_hit, &info.heavy->pos, &info.heavy_arm);
+		expect_vec_near(hitpos, expected_hit);
+		EXPECT_FALSE(info.moving_submodel_hit);
+	}
+}
+
+TEST_F(PropCollision, AShipStillBehindItsWarpPlaneCannotHitAProp)
+{
+	object* pillar = place_prop(vm_make_vec(0, 0, 0));
+	object* ship_obj = fly(fighter, vm_make_vec(0, 0, 30), vm_make_vec(0, 0, 8), 50.0f, 1);
+	ship& s = ship_of(ship_obj);
+	s.flags.set(Ship::Ship_Flags::Arriving_stage_2);
+	s.warp_in.active = true;
+	// The portal lies ahead of the hit point, facing away from the ship's way in.
+	s.warp_in.pos = vm_make_vec(0, 0, 6);
+	collision_info_struct info;
+	vec3d hitpos;
+	EXPECT_EQ(check(pillar, ship_obj, pillar, &info, &hitpos), 0);
+	// Once the portal is behind the hit point, the part that hit is in normal space.
+	s.warp_in.pos = vm_make_vec(0, 0, 4);
+	EXPECT_EQ(check(pillar, ship_obj, pillar, &info, &hitpos), 1);
+}
+
+TEST_F(PropCollision, AShipCrashingIntoAPropTakesTheDamageAlone)
+{
+	object* pillar = place_prop(vm_make_vec(0, 0, 0));
+	pillar->radius = 20.0f;
+	object* ship_obj = fly(cruiser, vm_make_vec(0, 0, 30), vm_make_vec(0, 0, 8), 50.0f, 1);
+	collision_pair pair;
+	pair.a = pillar;
+	pair.b = ship_obj;
+	EXPECT_EQ(collide_prop_ship(&pair), 0);
+	EXPECT_EQ(pair.next_check_time, 1);
+	// The prop does not move and only the ship's mass counts: impulse = 1.1 · 440 · 50.
+	expect_vec_near(pillar->pos, vm_zero_vector);
+	const float damage = ((1.1f * 440.0f * 50.0f * 0.005f - 5.0f) * 0.5f + 5.0f) * 100.0f / 50.0f;
+	ASSERT_EQ(Damages.size(), 1u);
+	EXPECT_EQ(Damages[0].target, OBJ_INDEX(ship_obj));
+	EXPECT_EQ(Damages[0].other, OBJ_INDEX(pillar));
+	EXPECT_NEAR(Damages[0].damage, damage, 0.5f);
+	EXPECT_EQ(Damages[0].damage_type, -1);
+	EXPECT_EQ(Sounds, std::vector<int>{GS_SHIP_COLLIDE_LIGHT});
+
+	// Apart: the next test at the ship's own closing estimate.
+	ship_obj->pos = ship_obj->last_pos = vm_make_vec(0, 0, 129);
+	ship_obj->phys_info.vel = vm_zero_vector;
+	ship_obj->phys_info.max_vel.z = 10.0f;
+	pair.next_check_time = 1;
+	EXPECT_EQ(collide_prop_ship(&pair), 0);
+	EXPECT_EQ(pair.next_check_time, timestamp_from_delta_legacy(100 * 1000 / 10 - 200));
 }
 
 TEST_F(ShipShip, ConsoleSwitch)
