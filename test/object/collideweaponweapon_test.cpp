@@ -4,6 +4,9 @@
 
 #include "object/collision_fixture.h"
 #include "object/objcollide.h"
+#include "scripting/ade.h"
+#include "scripting/hook_catalogue.h"
+#include "scripting/script_fixture.h"
 #include "weapon/weapon.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +47,12 @@ void record_bomb_kill(object* bomb, object*)
 	Events.push_back("bomb kill " + name_of(bomb));
 }
 
-class WeaponWeapon : public test::CollisionTest {
+template <typename Base>
+class WeaponWeaponOn : public test::CollisionTestOn<Base> {
   protected:
 	void SetUp() override
 	{
-		test::CollisionTest::SetUp();
+		test::CollisionTestOn<Base>::SetUp();
 		weapon_reset_all();
 		Events.clear();
 		weapon_hit_object = record_hit;
@@ -69,7 +73,7 @@ class WeaponWeapon : public test::CollisionTest {
 		scoring_record_bomb_kill = nullptr;
 		Mission_clock = 0;
 		weapon_reset_all();
-		test::CollisionTest::TearDown();
+		test::CollisionTestOn<Base>::TearDown();
 	}
 
 	struct Spec {
@@ -94,7 +98,7 @@ class WeaponWeapon : public test::CollisionTest {
 			wi.wi_flags.set(Weapon::Info_Flags::Bomb);
 		}
 		Weapon_info.push_back(wi);
-		object* objp = add_object(OBJ_WEAPON, index, pos, 1.0f, 1.0f);
+		object* objp = this->add_object(OBJ_WEAPON, index, pos, 1.0f, 1.0f);
 		objp->parent_sig = 1000 + index;
 		objp->hull_strength = static_cast<float>(spec.hitpoints);
 		vm_vector_2_matrix(&objp->orient, &dir, nullptr, nullptr);
@@ -128,6 +132,8 @@ class WeaponWeapon : public test::CollisionTest {
 		return Weapons[objp->instance].weapon_flags[Weapon::Weapon_Flags::Destroyed_by_weapon];
 	}
 };
+
+using WeaponWeapon = WeaponWeaponOn<::testing::Test>;
 
 TEST_F(WeaponWeapon, OutcomeByWhichWeaponsCanBeShot)
 {
@@ -264,6 +270,77 @@ TEST_F(WeaponWeapon, ArmourAndCurvesShapeTheDamage)
 	EXPECT_FLOAT_EQ(B->hull_strength, 50.0f - 60.0f * 0.5f * 0.1f);
 	weapon_damage_mult = nullptr;
 	armor_type_get_damage = nullptr;
+}
+
+// "On Weapon Collision" with one script: its override function answers from the sides listed in
+// `override_sides` (asked A first, then B), and its hook function marks each run.
+class WeaponWeaponHooks : public WeaponWeaponOn<test::ScriptTest> {
+  protected:
+	void SetUp() override
+	{
+		WeaponWeaponOn::SetUp();
+		start();
+		define_mark();
+		m_saved_hooks_enabled = Hooks_enabled;
+		Hooks_enabled = true;
+	}
+
+	void TearDown() override
+	{
+		Hooks_enabled = m_saved_hooks_enabled;
+		WeaponWeaponOn::TearDown();
+	}
+
+	void bind(const std::string& override_sides)
+	{
+		ConditionalAction action;
+		action.scripts.hook_function = compile("mark('run')");
+		action.scripts.override_function = compile("asked = (asked or 0) + 1\nlocal sides = '" + override_sides +
+												   "'\nreturn sides:find(asked == 1 and 'A' or 'B') ~= nil");
+		Script_system.addConditionalAction(OnWeaponCollision->getHookId(), std::move(action));
+		Script_system.mergePendingActions();
+	}
+
+	CompiledScript compile(const std::string& code)
+	{
+		CompiledScript script;
+		script.language = SC_LUA;
+		script.function = luacpp::LuaFunction::createFromCode(L(), code, "weapon collision");
+		script.function.setErrorFunction(
+			luacpp::LuaFunction::createFromCFunction(L(), &scripting::ade_lua_error_handler));
+		return script;
+	}
+
+  private:
+	bool m_saved_hooks_enabled = false;
+};
+
+TEST_F(WeaponWeaponHooks, AnOverrideFromEitherSideSkipsTheExchangeAndTheScriptRunsOnce)
+{
+	struct Case {
+		const char* overriding;
+		bool exchange;
+	};
+	const Case cases[] = {{"", true}, {"A", false}, {"B", false}, {"AB", false}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(std::string("overriding: ") + c.overriding);
+		obj_init();
+		weapon_reset_all();
+		Events.clear();
+		marks.clear();
+		run("asked = 0");
+		bind(c.overriding);
+		auto [A, B] = head_on({0, false, 20}, {50, true, 100});
+		EXPECT_EQ(collide(A, B), 1);
+		EXPECT_EQ(B->hull_strength, c.exchange ? 30.0f : 50.0f);
+		EXPECT_EQ(Events.empty(), !c.exchange);
+		EXPECT_EQ(marks, std::vector<std::string>{"run"});
+		// Every hook variable set is one the hook documents.
+		EXPECT_EQ(box_messages(), std::vector<std::string>{});
+		Script_system.clear();
+		start();
+		define_mark();
+	}
 }
 
 } // namespace
