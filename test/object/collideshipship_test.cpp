@@ -385,6 +385,105 @@ TEST_F(ShipShip, CrashSoundsComeFromTheFirstClassThatNamesThem)
 	EXPECT_EQ(Sounds, (std::vector<int>{GS_SHIP_COLLIDE_HEAVY, 71}));
 }
 
+// A crash record of `light` touching `heavy`'s top face, as the model test leaves it.
+collision_info_struct touch_top(object* heavy, object* light, const vec3d& rel_vel, int submodel)
+{
+	collision_info_struct info;
+	collision_info_init(&info, heavy, light);
+	info.hit_pos = vm_make_vec(0, 5, 0);
+	info.light_center_at_hit = vm_make_vec(0, 10, 0);
+	info.collision_normal = vm_make_vec(0, 1, 0);
+	info.light_rel_vel = rel_vel;
+	info.rotational_detection = true;
+	info.edge_hit = false;
+	info.moving_submodel_hit = false;
+	info.submodel_num = submodel;
+	info.model_num = -1;
+	info.player_involved = false;
+	light->phys_info.vel = rel_vel;
+	return info;
+}
+
+TEST_F(ShipShip, ALandingShipTakesNoDamageAndSoundsOnlyAboveTwoMetresPerSecond)
+{
+	Ship_info[cruiser].flags.set(Ship::Info_Flags::Allow_landings);
+	subsystem_info pad;
+	pad.subobj_num = 0;
+	pad.flags.set(Model::Subsystem_Flags::Allow_landing);
+	Ship_info[cruiser].subsystems = {pad};
+	Ship_info[cruiser].n_subsystems = 1;
+	auto& cp = Ship_info[fighter].collision_physics;
+	cp.landing_max_z = 10.0f;
+	cp.landing_min_z = -1.0f;
+	cp.landing_min_y = -5.0f;
+	cp.landing_max_x = 2.0f;
+	cp.landing_max_angle = 0.5f;
+	cp.landing_min_angle = -0.5f;
+	cp.landing_max_rot_angle = 0.5f;
+	Ship_info[fighter].landing_sound_idx = gamesnd_id(80);
+
+	struct Case {
+		vec3d rel_vel;
+		std::vector<int> sounds;
+	};
+	const Case cases[] = {
+		{vm_make_vec(0, -1, 2.5f), {80}}, // 2.7 m/s
+		{vm_make_vec(0, -0.5f, 1.4f), {}}, // 1.5 m/s
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(vm_vec_length(&c.rel_vel));
+		obj_init();
+		Damages.clear();
+		Sounds.clear();
+		object* carrier = add_ship(cruiser, vm_make_vec(0, 0, 0), 10000.0f, 0, 9.0f);
+		object* lander = add_ship(fighter, vm_make_vec(0, 10, 0), 10.0f, 1, 9.0f);
+		collision_pair pair;
+		pair.a = carrier;
+		pair.b = lander;
+		ship_ship_collision_apply(&pair, touch_top(carrier, lander, c.rel_vel, 0));
+		EXPECT_TRUE(Damages.empty());
+		EXPECT_EQ(Sounds, c.sounds);
+	}
+}
+
+TEST_F(ShipShip, AKamikazeDiesRammingABigShipOfAnotherTeam)
+{
+	static int kamikaze_objnum = -1;
+	collide_seam::ai_of = [](const object* objp) {
+		collide_seam::ship_ai_view ai;
+		ai.kamikaze = OBJ_INDEX(objp) == kamikaze_objnum;
+		return ai;
+	};
+	struct Case {
+		const char* name;
+		int target_class;
+		int target_team;
+		bool dies;
+	};
+	const Case cases[] = {
+		{"into a cruiser of another team", cruiser, 1, true},
+		{"into a fighter of another team", fighter, 1, false},
+		{"into a cruiser of its own team", cruiser, 0, false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		obj_init();
+		object* target = add_ship(c.target_class, vm_make_vec(0, 0, 0), 1000.0f, c.target_team, 9.0f);
+		object* bomber = add_ship(fighter, vm_make_vec(0, 10, 0), 10.0f, 0, 9.0f);
+		target->flags.set(Object_Flags::Queued_for_render);
+		bomber->hull_strength = 100.0f;
+		bomber->shield_quadrant = {10.0f, 10.0f, 10.0f, 10.0f};
+		kamikaze_objnum = OBJ_INDEX(bomber);
+		collision_pair pair;
+		pair.a = bomber;
+		pair.b = target;
+		ship_ship_collision_apply(&pair, touch_top(target, bomber, vm_make_vec(0, -20, 0), -1));
+		EXPECT_EQ(bomber->hull_strength, c.dies ? -1000.0f : 100.0f);
+		EXPECT_EQ(bomber->shield_quadrant[0], c.dies ? 0.0f : 10.0f);
+	}
+	collide_seam::ai_of = nullptr;
+}
+
 // A box prop at the origin and a box ship closing on it along z.
 class PropCollision : public ShipShip {
   protected:
