@@ -10,6 +10,8 @@
 #include "model/model.h"
 #include "network/multi.h"
 #include "object/objcollide.h"
+#include "object/objectdock.h"
+#include "object/objectshield.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
@@ -36,11 +38,6 @@ bool player_use_ai = false;
 int player_control_mode = 0;
 bool (*multi_rollback_active)() = nullptr;
 float (*multi_host_damage)(object*, object*, float, bool) = nullptr;
-bool (*dock_group_contains)(const object*, const object*) = nullptr;
-float (*shield_get_strength)(const object*) = nullptr;
-void (*shield_set_strength)(object*, float) = nullptr;
-int (*shield_get_quadrant_from_point)(const vec3d*, const object*) = nullptr;
-bool (*ship_is_shield_up)(const object*, int) = nullptr;
 void (*ship_apply_point_damage)(object*, object*, const vec3d*, float, int, int, bool, int, const vec3d*, float,
 	const vec3d*, int) = nullptr;
 void (*ship_apply_blast_damage)(object*, object*, const vec3d*, float, int) = nullptr;
@@ -138,31 +135,7 @@ seam::ship_ai_view ai_of(const object* ship_obj)
 
 bool in_dock_group(const object* objp, const object* other)
 {
-	if (seam::dock_group_contains != nullptr) {
-		return seam::dock_group_contains(objp, other);
-	}
-	return objp == other;
-}
-
-float shield_strength(const object* objp)
-{
-	if (seam::shield_get_strength != nullptr) {
-		return seam::shield_get_strength(objp);
-	}
-	if (objp->flags[Object_Flags::No_shields]) {
-		return 0.0f;
-	}
-	float total = 0.0f;
-	for (float q : objp->shield_quadrant) {
-		total += q;
-	}
-	return total;
-}
-
-// The collision-group test of the pair manager: both masks set and sharing a group.
-bool groups_reject(const object* a, const object* b)
-{
-	return a->collision_groups != 0 && b->collision_groups != 0 && (a->collision_groups & b->collision_groups) != 0;
+	return dock_group_contains(const_cast<object*>(objp), const_cast<object*>(other));
 }
 
 float max_possible_speed(const object* ship_obj)
@@ -457,11 +430,18 @@ bool collide_sweep_ship_model(collision_info_struct* info, mc_info* mc, const ve
 	return hit;
 }
 
-ship_collision_check_result& ship_ship_collision_check(ship_collision_check_result& result, collision_pair* pair)
+void ship_ship_collision_check(collision_work_result& result, collision_work_item& item)
+{
+	ship_ship_collision_check(result, &item.pair);
+}
+
+collision_work_result& ship_ship_collision_check(collision_work_result& result, collision_pair* pair)
 {
 	object* A = pair->a;
 	object* B = pair->b;
-	result = ship_collision_check_result();
+	result.never_again = false;
+	result.payload.reset();
+	result.apply_fn = nullptr;
 	if (A->type == OBJ_WAYPOINT || B->type == OBJ_WAYPOINT) {
 		result.never_again = true;
 		return result;
@@ -472,7 +452,7 @@ ship_collision_check_result& ship_ship_collision_check(ship_collision_check_resu
 	if ((Game_mode & GM_MULTIPLAYER) && seam::multi_rollback_active != nullptr && seam::multi_rollback_active()) {
 		return result;
 	}
-	if (groups_reject(A, B)) {
+	if (collide_groups_reject(A, B)) {
 		return result;
 	}
 	bool player_involved = false;
@@ -675,7 +655,7 @@ int ship_ship_model_test(collision_info_struct* info)
 	return 1;
 }
 
-void ship_ship_collision_apply(collision_pair* pair, const std::any& payload)
+void ship_ship_collision_apply(collision_pair* pair, std::any& payload)
 {
 	collision_info_struct info = std::any_cast<const collision_info_struct&>(payload);
 	object* A = pair->a;
@@ -759,11 +739,7 @@ void ship_ship_collision_apply(collision_pair* pair, const std::any& payload)
 			for (const auto& [self, other] : {std::pair{A, B}, std::pair{B, A}}) {
 				if (ai_of(self).kamikaze && is_big_or_huge(ship_info_of(other))) {
 					self->hull_strength = -1000.0f;
-					if (seam::shield_set_strength != nullptr) {
-						seam::shield_set_strength(self, 0.0f);
-					} else {
-						std::fill(self->shield_quadrant.begin(), self->shield_quadrant.end(), 0.0f);
-					}
+					shield_set_strength(self, 0.0f);
 				}
 			}
 		}
@@ -815,8 +791,7 @@ void ship_ship_collision_apply(collision_pair* pair, const std::any& payload)
 			int quadrant = -1;
 			if (!ai_profile_current().no_shield_damage_from_ship_collisions && !heavy->flags[Object_Flags::No_shields]) {
 				quadrant = ship_quadrant_from_world_point(&hitpos, heavy);
-				const bool up = seam::ship_is_shield_up != nullptr && seam::ship_is_shield_up(heavy, quadrant);
-				if (!up) {
+				if (!ship_is_shield_up(heavy, quadrant)) {
 					quadrant = -1;
 				}
 			}
@@ -842,7 +817,7 @@ void ship_ship_collision_apply(collision_pair* pair, const std::any& payload)
 	}
 }
 
-void ship_planet_collision_apply(collision_pair* pair, const std::any& payload)
+void ship_planet_collision_apply(collision_pair* pair, std::any& payload)
 {
 	const bool b_is_planet = std::any_cast<bool>(payload);
 	object* planet = b_is_planet ? pair->b : pair->a;
@@ -871,7 +846,7 @@ void ship_planet_collision_apply(collision_pair* pair, const std::any& payload)
 
 int collide_ship_ship(collision_pair* pair)
 {
-	ship_collision_check_result result;
+	collision_work_result result;
 	ship_ship_collision_check(result, pair);
 	if (result.payload.has_value() && result.apply_fn != nullptr) {
 		result.apply_fn(pair, result.payload);
@@ -1020,7 +995,7 @@ void collision_sounds_play(const vec3d* world_hitpos, object* A, object* B, bool
 			handle = play_3d(collision_sound_pick(GS_SHIP_COLLIDE_LIGHT, A, B), world_hitpos);
 		}
 	}
-	if (shield_strength(A) > SHIELDED_CRASH_STRENGTH || shield_strength(B) > SHIELDED_CRASH_STRENGTH) {
+	if (shield_get_strength(A) > SHIELDED_CRASH_STRENGTH || shield_get_strength(B) > SHIELDED_CRASH_STRENGTH) {
 		if (!sound_playing(Player_collide_sound)) {
 			play_3d(collision_sound_pick(GS_SHIP_COLLIDE_SHIELD, A, B), world_hitpos);
 		}
@@ -1033,8 +1008,7 @@ int ship_quadrant_from_world_point(const vec3d* world_point, const object* ship_
 	vm_difference(&offset, world_point, &ship_obj->pos);
 	vec3d local;
 	vm_world_to_local_dir(&local, &offset, &ship_obj->orient);
-	return seam::shield_get_quadrant_from_point != nullptr ? seam::shield_get_quadrant_from_point(&local, ship_obj)
-														   : -1;
+	return shield_get_quadrant_from_point(&local, ship_obj);
 }
 
 void push_light_from_warping_heavy(object* heavy, object* light, float impulse, const vec3d* normal)

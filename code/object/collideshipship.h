@@ -6,11 +6,11 @@
 
 #include "gamesnd/gamesnd.h"
 #include "math/vecmat.h"
+#include "object/collideworker.h"
 #include "object/collision_physics.h"
 
 #include <any>
 
-struct collision_pair;
 struct mc_info;
 struct object;
 struct ship;
@@ -18,15 +18,6 @@ struct ship;
 // 0: ships of one team never crash into each other unless the player's ship is one of them, and
 // then they only push each other apart. Changed by the console command "collide_friendly".
 extern int Collide_friendly;
-
-// What the deferred ship-ship test hands to the main thread: whether the pair never needs testing
-// again, and what to apply (nothing when the payload is empty). The pair manager's workers carry
-// the same three fields in their results.
-struct ship_collision_check_result {
-	bool never_again = false;
-	std::any payload;
-	void (*apply_fn)(collision_pair* pair, const std::any& payload) = nullptr;
-};
 
 // Operations of subsystems not built yet that the crash code calls. Null members do nothing (or
 // give the default named in their comment); tests put spies here.
@@ -58,13 +49,6 @@ extern bool (*multi_rollback_active)();
 // The damage a multiplayer server lets a crash do to player ships: the network players' scaling
 // and collision timestamps (the multiplayer issue; none: the skill scaling alone).
 extern float (*multi_host_damage)(object* heavy, object* light, float damage, bool prop_rule);
-// Docked groups (the docking code; none: an object is alone in its group).
-extern bool (*dock_group_contains)(const object* objp, const object* other);
-// Shields (the shield quadrant code; none: the sum of the quadrants, every quadrant -1 and down).
-extern float (*shield_get_strength)(const object* objp);
-extern void (*shield_set_strength)(object* objp, float strength);
-extern int (*shield_get_quadrant_from_point)(const vec3d* local_point, const object* ship_obj);
-extern bool (*ship_is_shield_up)(const object* objp, int quadrant);
 // The ship runtime issue fills these: damage at a point and area damage, the greatest speed a
 // ship may reach (none: its forward speed limit), its warp-out speed-up and speed, and the class's
 // replacement of a game sound (none: the sound itself).
@@ -98,8 +82,9 @@ constexpr int GS_PLANET_PROXIMITY = 21;
 // the pair never needs testing again.
 int collide_ship_ship(collision_pair* pair);
 // The test part alone: changes no object (only the pair's next_check_time), so that a collision
-// worker may run it.
-ship_collision_check_result& ship_ship_collision_check(ship_collision_check_result& result, collision_pair* pair);
+// worker may run it. The second form is the workers' deferred test of code 0x101.
+collision_work_result& ship_ship_collision_check(collision_work_result& result, collision_pair* pair);
+void ship_ship_collision_check(collision_work_result& result, collision_work_item& item);
 // 1 when the lighter ship's swept sphere touches the heavier ship's model this frame; fills info.
 int ship_ship_model_test(collision_info_struct* info);
 // The swept sphere of the query (model, instance, radius, detail level set) from `start` to `end`
@@ -110,8 +95,8 @@ bool collide_sweep_ship_model(collision_info_struct* info, mc_info* mc, const ve
 	int base_flags, const object* heavy_obj, const object* light_obj);
 // The applies: the payload holds a collision_info_struct, or for a planet whether `b` is the planet
 // (std::bad_any_cast otherwise). Main thread only.
-void ship_ship_collision_apply(collision_pair* pair, const std::any& payload);
-void ship_planet_collision_apply(collision_pair* pair, const std::any& payload);
+void ship_ship_collision_apply(collision_pair* pair, std::any& payload);
+void ship_planet_collision_apply(collision_pair* pair, std::any& payload);
 // The response to a prop (a) and a ship (b); always 0.
 int collide_prop_ship(collision_pair* pair);
 

@@ -32,32 +32,6 @@ constexpr float SAME_DIRECTION_DOT = 0.7f;
 // target).
 constexpr float HOMING_GRACE_SHARE = 0.2f;
 
-// Whether two spheres sweeping their paths in the same frame can touch: halves both paths until
-// they are short against the radii. The pair manager's estimates use the same test.
-bool swept_spheres_touch(const vec3d& p0, const vec3d& p1, float radius1, const vec3d& q0, const vec3d& q1,
-	float radius2)
-{
-	const float len_p = vm_point_distance(&p0, &p1);
-	const float len_q = vm_point_distance(&q0, &q1);
-	const float end = vm_point_distance(&p1, &q1);
-	const float r = radius1 + radius2;
-	if (end >= len_p + len_q + r) {
-		return false;
-	}
-	if (end < r || vm_point_distance(&p0, &q0) < r) {
-		return true;
-	}
-	if (r + 1.0f > std::max(len_p, len_q)) {
-		return false;
-	}
-	vec3d mid_p;
-	vec3d mid_q;
-	vm_midpoint(&mid_p, &p0, &p1);
-	vm_midpoint(&mid_q, &q0, &q1);
-	return swept_spheres_touch(p0, mid_p, radius1, q0, mid_q, radius2) ||
-		   swept_spheres_touch(mid_p, p1, radius1, mid_q, q1, radius2);
-}
-
 struct weapon_side {
 	object* objp;
 	weapon* wp;
@@ -104,7 +78,7 @@ float damage_dealt(const weapon_side& from, const weapon_side& to, float dot)
 // The weapon is destroyed by the other: flagged, then its own hit handling and impact effects.
 void weapon_dies(const weapon_side& dying, const weapon_side& other, float damage)
 {
-	dying.wp->weapon_flags.set(Weapon::Weapon_Flags::Destroyed_by_weapon);
+	dying.wp->weapon_flags |= WF_DESTROYED_BY_WEAPON;
 	if (collide_weapon_seam::weapon_hit_object != nullptr) {
 		collide_weapon_seam::weapon_hit_object(dying.objp, other.objp, &dying.objp->pos, -1);
 	}
@@ -170,7 +144,7 @@ void score_bombs(const weapon_side& a, const weapon_side& b)
 		if (collide_weapon_seam::scoring_record_bomb_hit != nullptr) {
 			collide_weapon_seam::scoring_record_bomb_hit(bomb.objp, other.objp);
 		}
-		if (bomb.wp->weapon_flags[Weapon::Weapon_Flags::Destroyed_by_weapon] &&
+		if ((bomb.wp->weapon_flags & WF_DESTROYED_BY_WEAPON) != 0 &&
 			collide_weapon_seam::scoring_record_bomb_kill != nullptr) {
 			collide_weapon_seam::scoring_record_bomb_kill(bomb.objp, other.objp);
 		}
@@ -220,7 +194,8 @@ int weapon_weapon_collide(collision_pair* pair)
 			side->radius *= 2.0f;
 		}
 		float grace = 0.0f;
-		if (side->wip->homing_type == WP_HOMING_ASPECT || side->wip->homing_type == WP_HOMING_JAVELIN) {
+		if (side->wip->wi_flags[Weapon::Info_Flags::Homing_aspect] ||
+			side->wip->wi_flags[Weapon::Info_Flags::Homing_javelin]) {
 			grace = HOMING_GRACE_SHARE * side->wip->lifetime;
 		}
 		if (profile.aspect_bomb_invulnerability_fix) {
@@ -232,7 +207,7 @@ int weapon_weapon_collide(collision_pair* pair)
 		}
 	}
 
-	if (!swept_spheres_touch(A->last_pos, A->pos, a.radius, B->last_pos, B->pos, b.radius)) {
+	if (!collide_subdivide_segments(&A->last_pos, &A->pos, a.radius, &B->last_pos, &B->pos, b.radius)) {
 		return 0;
 	}
 

@@ -15,25 +15,20 @@ namespace Weapon {
 enum class Info_Flags {
 	Player_allowed, // "player allowed": the class may be part of a player loadout
 	Cycle,          // the pilot may cycle how many firing points one shot of its bank uses
+	// Read by the collision estimates: homing kinds ("heat seeking", "aspect seeking", "engine
+	// seeking"), "turns", and "local ssm".
+	Homing_heat,
+	Homing_aspect,
+	Homing_javelin,
+	Turns,
+	Local_ssm,
 	// Weapons shooting each other down: "bomb", and "no radius doubling" (a shootable weapon is
 	// otherwise hit as if twice its size).
 	Bomb,
 	No_radius_doubling,
 	NUM_VALUES
 };
-
-// The live weapon's flags, by bit.
-enum class Weapon_Flags {
-	Destroyed_by_weapon = 6, // shot down by another weapon
-	NUM_VALUES = 32
-};
 } // namespace Weapon
-
-// How a weapon class homes (weapon_info::homing_type).
-constexpr int WP_HOMING_NONE = 0;
-constexpr int WP_HOMING_HEAT = 1;
-constexpr int WP_HOMING_ASPECT = 2;
-constexpr int WP_HOMING_JAVELIN = 3;
 
 struct weapon;
 
@@ -91,14 +86,16 @@ struct weapon_info {
 	ZRK_vector<int> firing_pattern;
 	// The animations of the class's model.
 	animation::ModelAnimationSet animations;
-	// What weapon-weapon hits read: damage per hit and its damage type (-1 none), seconds of life,
-	// the homing kind, "$Weapon Hitpoints:" (0 or less: cannot be shot down) and "$Armor Type:"
-	// (-1 none).
+	// What the collision pairs and estimates read: "$Weapon Hitpoints:" (0 = cannot be shot down),
+	// "+Stage 5 Velocity:" of a local SSM (units per second) and "$Acceleration Time:" (seconds).
+	int weapon_hitpoints = 0;
+	float lssm_stage5_vel = 0.0f;
+	float acceleration_time = 0.0f;
+	// What weapon-weapon hits read: damage per hit and its damage type (-1 none), seconds of life
+	// and "$Armor Type:" (-1 none).
 	float damage = 0.0f;
 	int damage_type_idx = -1;
 	float lifetime = 1.0f;
-	int homing_type = WP_HOMING_NONE;
-	int weapon_hitpoints = 0;
 	int armor_type_idx = -1;
 };
 
@@ -119,13 +116,24 @@ struct weapon {
 	int weapon_info_index = -1;
 	// The weapon's own model instance, -1 when it is not drawn as a model.
 	int model_instance_num = -1;
+	// IFF team index of the weapon's firer (team queries read it); -1 none.
+	int team = -1;
 	// The weapon's own draws of the random factors of its class's curves.
 	modular_curve_seeds random_seeds = {0, 0};
-	// The shooter's team, and the mission time of launch (16.16 fixed-point seconds).
-	int team = 0;
+	// What the collision estimates read: seconds of life left, the greatest speed (units per
+	// second), the local-SSM stage, the creation time (16.16 fixed-point mission seconds) and the
+	// record flags (WF_ values).
+	float lifeleft = 0.0f;
+	float weapon_max_vel = 0.0f;
+	int lssm_stage = 0;
 	int64_t creation_time = 0;
-	flagset<Weapon::Weapon_Flags> weapon_flags;
+	int weapon_flags = 0;
 };
+
+// A homing weapon with this record flag follows mission gravity changes like any other weapon.
+constexpr int WF_FOLLOWS_GRAVITY_CHANGE = 0x100;
+// Shot down by another weapon.
+constexpr int WF_DESTROYED_BY_WEAPON = 1 << 6;
 
 extern weapon Weapons[MAX_WEAPONS];
 

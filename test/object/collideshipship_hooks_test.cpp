@@ -104,7 +104,8 @@ TEST_F(ShipShipHooks, OverridesSuppressTheResponseAndPickWhichScriptsRun)
 		collision_pair pair;
 		pair.a = a;
 		pair.b = b;
-		ship_ship_collision_apply(&pair, info);
+		std::any payload = info;
+		ship_ship_collision_apply(&pair, payload);
 
 		EXPECT_EQ(Damage_calls > 0, c.response);
 		EXPECT_EQ(b->phys_info.vel.z != -20.0f, c.response);

@@ -256,7 +256,7 @@ TEST_F(ShipShip, TheHeavierShipIsTheMoreMassiveOneOrTheLaterSlot)
 		collision_pair pair;
 		pair.a = a;
 		pair.b = b;
-		ship_collision_check_result result;
+		collision_work_result result;
 		ship_ship_collision_check(result, &pair);
 		ASSERT_TRUE(result.payload.has_value());
 		EXPECT_EQ(result.apply_fn, &ship_ship_collision_apply);
@@ -360,8 +360,10 @@ TEST_F(ShipShip, ThePayloadMustHoldTheRightRecord)
 	collision_pair pair;
 	pair.a = a;
 	pair.b = b;
-	EXPECT_THROW(ship_ship_collision_apply(&pair, std::any(true)), std::bad_any_cast);
-	EXPECT_THROW(ship_planet_collision_apply(&pair, std::any(1.0f)), std::bad_any_cast);
+	std::any a_flag(true);
+	std::any a_number(1.0f);
+	EXPECT_THROW(ship_ship_collision_apply(&pair, a_flag), std::bad_any_cast);
+	EXPECT_THROW(ship_planet_collision_apply(&pair, a_number), std::bad_any_cast);
 }
 
 TEST_F(ShipShip, CrashSoundsComeFromTheFirstClassThatNamesThem)
@@ -440,7 +442,8 @@ TEST_F(ShipShip, ALandingShipTakesNoDamageAndSoundsOnlyAboveTwoMetresPerSecond)
 		collision_pair pair;
 		pair.a = carrier;
 		pair.b = lander;
-		ship_ship_collision_apply(&pair, touch_top(carrier, lander, c.rel_vel, 0));
+		std::any payload = touch_top(carrier, lander, c.rel_vel, 0);
+		ship_ship_collision_apply(&pair, payload);
 		EXPECT_TRUE(Damages.empty());
 		EXPECT_EQ(Sounds, c.sounds);
 	}
@@ -477,7 +480,8 @@ TEST_F(ShipShip, AKamikazeDiesRammingABigShipOfAnotherTeam)
 		collision_pair pair;
 		pair.a = bomber;
 		pair.b = target;
-		ship_ship_collision_apply(&pair, touch_top(target, bomber, vm_make_vec(0, -20, 0), -1));
+		std::any payload = touch_top(target, bomber, vm_make_vec(0, -20, 0), -1);
+		ship_ship_collision_apply(&pair, payload);
 		EXPECT_EQ(bomber->hull_strength, c.dies ? -1000.0f : 100.0f);
 		EXPECT_EQ(bomber->shield_quadrant[0], c.dies ? 0.0f : 10.0f);
 	}

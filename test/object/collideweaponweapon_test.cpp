@@ -129,7 +129,7 @@ class WeaponWeaponOn : public test::CollisionTestOn<Base> {
 
 	static bool destroyed(const object* objp)
 	{
-		return Weapons[objp->instance].weapon_flags[Weapon::Weapon_Flags::Destroyed_by_weapon];
+		return (Weapons[objp->instance].weapon_flags & WF_DESTROYED_BY_WEAPON) != 0;
 	}
 };
 
@@ -201,7 +201,7 @@ TEST_F(WeaponWeapon, PairsThatNeverMeetAreForgottenAndPairsNotYetDueKept)
 		{"a homing bomb within its grace share of life",
 			[](object*, object* B) {
 				auto& wi = Weapon_info[Weapons[B->instance].weapon_info_index];
-				wi.homing_type = WP_HOMING_ASPECT;
+				wi.wi_flags.set(Weapon::Info_Flags::Homing_aspect);
 				wi.lifetime = 30.0f;
 				Ai_profiles[0].delay_bomb_arm_timer[2] = 4.5f;
 			},
@@ -209,7 +209,7 @@ TEST_F(WeaponWeapon, PairsThatNeverMeetAreForgottenAndPairsNotYetDueKept)
 		{"the same once the profile fixes the grace",
 			[](object*, object* B) {
 				auto& wi = Weapon_info[Weapons[B->instance].weapon_info_index];
-				wi.homing_type = WP_HOMING_ASPECT;
+				wi.wi_flags.set(Weapon::Info_Flags::Homing_aspect);
 				wi.lifetime = 30.0f;
 				Ai_profiles[0].delay_bomb_arm_timer[2] = 4.5f;
 				Ai_profiles[0].aspect_bomb_invulnerability_fix = true;
