@@ -9,6 +9,8 @@
 #include "model/animation/modelanimation.h"
 #include "utils/modular_curves.h"
 
+#include <memory>
+
 namespace Weapon {
 enum class Info_Flags {
 	Player_allowed, // "player allowed": the class may be part of a player loadout
@@ -18,6 +20,7 @@ enum class Info_Flags {
 } // namespace Weapon
 
 struct weapon;
+struct mc_info;
 
 // How a shot of a class is drawn (weapon_info::render_type).
 constexpr int WEAPON_RENDER_NONE = -1;
@@ -73,6 +76,9 @@ struct weapon_info {
 	ZRK_vector<int> firing_pattern;
 	// The animations of the class's model.
 	animation::ModelAnimationSet animations;
+	// What a hit does: hit points of damage, and the mass whose momentum pushes the target.
+	float damage = 0.0f;
+	float mass = 1.0f;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;
@@ -94,6 +100,9 @@ struct weapon {
 	int model_instance_num = -1;
 	// The weapon's own draws of the random factors of its class's curves.
 	modular_curve_seeds random_seeds = {0, 0};
+	// The weapon's last collision query against a model, kept for its hit handling; null before the
+	// first. Each query replaces the previous copy.
+	std::shared_ptr<mc_info> collisionInfo;
 };
 
 extern weapon Weapons[MAX_WEAPONS];
