@@ -437,7 +437,7 @@ object* debris_create_object(int parent_objnum, int parent_ship_class, int alt_t
 	db->arcs.clear();
 	db->arc_interval = (hull_flag && random_float01() < sip->debris_arc_percent) ? 1000 : 0;
 	db->next_effect_time = timestamp_from_delta_legacy(Random::next() % 1501 + 500);
-	db->model_instance = -1;
+	db->model_instance_num = -1;
 	db->objnum = -1;
 
 	flagset<Object::Object_Flags> obj_flags;
@@ -458,11 +458,11 @@ object* debris_create_object(int parent_objnum, int parent_ship_class, int alt_t
 	db->objnum = objnum;
 
 	if (hull_flag) {
-		db->model_instance = model_create_instance(objnum, model_num);
+		db->model_instance_num = model_create_instance(objnum, model_num);
 		const int parent_instance = parent != nullptr ? object_get_model_instance(parent) : -1;
-		if (parent_instance >= 0 && db->model_instance >= 0) {
+		if (parent_instance >= 0 && db->model_instance_num >= 0) {
 			const polymodel_instance* parent_pmi = model_get_instance(parent_instance);
-			polymodel_instance* pmi = model_get_instance(db->model_instance);
+			polymodel_instance* pmi = model_get_instance(db->model_instance_num);
 			if (parent_pmi != nullptr && pmi != nullptr) {
 				pmi->texture_replace = parent_pmi->texture_replace;
 			}
@@ -744,9 +744,9 @@ void debris_release(object* obj)
 		return;
 	}
 	HCO_ASSERT(Debris[num].objnum == OBJ_INDEX(obj));
-	if (db->model_instance >= 0) {
-		model_delete_instance(db->model_instance);
-		db->model_instance = -1;
+	if (db->model_instance_num >= 0) {
+		model_delete_instance(db->model_instance_num);
+		db->model_instance_num = -1;
 	}
 	if ((db->flags & DEBRIS_ON_HULL_LIST) != 0) {
 		--Num_hull_pieces;

@@ -34,7 +34,8 @@ struct debris {
 	int damage_type = -1;
 	// Index into Ship_info of the parent's class, -1 none.
 	int ship_class = -1;
-	int team = 0;
+	// The IFF team of the piece (team queries read it); -1 none.
+	int team = -1;
 	// The class's ambient sound for the piece, -1 none.
 	int ambient_sound = -1;
 	int objnum = -1;
@@ -42,8 +43,8 @@ struct debris {
 	float life_left = 0.0f;
 	// The model the piece shows a submodel of; -1 none.
 	int model_num = -1;
-	// Only hull pieces have one; -1 none.
-	int model_instance = -1;
+	// The piece's model instance; only hull pieces have one, -1 none.
+	int model_instance_num = -1;
 	int submodel_num = -1;
 	// Legacy timestamps of the per-frame effects (sparks, sounds).
 	int next_effect_time = 0;

@@ -12,8 +12,6 @@
 #include "weapon/weapon.h"
 
 namespace debris_weapon_seam {
-bool (*collide_groups_reject)(object* a, object* b) = nullptr;
-int (*weapon_collision_next_check)(object* weapon_obj, object* other_obj, collision_pair* pair) = nullptr;
 bool (*weapon_hit_object)(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant) = nullptr;
 void (*weapon_hit_spawn_impact_effects)(object* weapon_obj, object* target_obj, bool armed, int quadrant,
 	const vec3d* hitpos, const vec3d* hitnormal, const impact_condition& condition) = nullptr;
@@ -59,16 +57,13 @@ int debris_weapon_collide(collision_pair* pair)
 		return 0;
 	}
 
-	if (debris_weapon_seam::collide_groups_reject != nullptr &&
-		debris_weapon_seam::collide_groups_reject(pdebris, weapon_obj)) {
+	if (collide_groups_reject(pdebris, weapon_obj)) {
 		return 0;
 	}
 
 	vec3d entry;
 	if (fvi_segment_sphere(&entry, &weapon_obj->last_pos, &weapon_obj->pos, &pdebris->pos, pdebris->radius) == 0) {
-		return debris_weapon_seam::weapon_collision_next_check != nullptr
-		           ? debris_weapon_seam::weapon_collision_next_check(weapon_obj, pdebris, pair)
-		           : 0;
+		return weapon_collision_next_check(weapon_obj, pdebris, pair);
 	}
 
 	vec3d hitpos;

@@ -14,11 +14,6 @@ int debris_weapon_collide(collision_pair* pair);
 
 // What the response hands to code that is not built yet. Each is null until its owner fills it.
 namespace debris_weapon_seam {
-// Whether the objects' collision groups keep them apart (the collision pairs code; null: never).
-extern bool (*collide_groups_reject)(object* a, object* b);
-// Sets the pair's next test from the weapon's path; 1 when the weapon can never reach the other
-// object (the collision estimates; null: 0, test again at the next pass).
-extern int (*weapon_collision_next_check)(object* weapon_obj, object* other_obj, collision_pair* pair);
 // The weapon's own hit handling: detonation, effects, its hooks; whether it was armed (the weapons
 // issue; null: not armed).
 extern bool (*weapon_hit_object)(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant);

@@ -90,7 +90,7 @@ TEST_F(Debris, AHullPieceIsACollidingObjectWithAModelInstance)
 	EXPECT_EQ(o->pos.z, 7.0f);
 	EXPECT_FALSE(vm_matrices_differ(&o->orient, &Objects[parent].orient));
 	EXPECT_FLOAT_EQ(o->radius, 10.0f);
-	EXPECT_NE(db.model_instance, -1);
+	EXPECT_NE(db.model_instance_num, -1);
 	EXPECT_EQ(db.team, 2);
 	EXPECT_EQ(db.damage_type, 3);
 	EXPECT_EQ(db.parent_alt_type, 4);
@@ -236,7 +236,7 @@ TEST_F(Debris, ShardsOutOfSightAreNotMade)
 		EXPECT_EQ(o != nullptr, c.made);
 		if (o != nullptr) {
 			EXPECT_FALSE(o->flags[Object::Object_Flags::Collides]);
-			EXPECT_EQ(::Debris[static_cast<size_t>(o->instance)].model_instance, -1);
+			EXPECT_EQ(::Debris[static_cast<size_t>(o->instance)].model_instance_num, -1);
 			EXPECT_EQ(Num_hull_pieces, 0);
 		}
 	}
@@ -707,14 +707,14 @@ TEST_F(Debris, DeletingThePieceReleasesItsRecordAndInstance)
 {
 	object* o = hull_piece(ship_class, 0, brm::v3(0, 0, 0));
 	ASSERT_NE(o, nullptr);
-	const int instance = ::Debris[0].model_instance;
+	const int instance = ::Debris[0].model_instance_num;
 	ASSERT_GE(instance, 0);
 	ASSERT_NE(model_get_instance(instance), nullptr);
 	obj_merge_created_list();
 	obj_delete(OBJ_INDEX(o));
 	EXPECT_EQ(::Debris[0].flags, 0);
 	EXPECT_EQ(::Debris[0].objnum, -1);
-	EXPECT_EQ(::Debris[0].model_instance, -1);
+	EXPECT_EQ(::Debris[0].model_instance_num, -1);
 	EXPECT_EQ(Num_hull_pieces, 0);
 	EXPECT_TRUE(instance >= static_cast<int>(Polygon_model_instances.size()) ||
 				Polygon_model_instances[static_cast<size_t>(instance)] == nullptr);

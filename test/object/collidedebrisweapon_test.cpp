@@ -15,8 +15,6 @@ using test::DebrisTest;
 namespace brm = test::brm;
 
 struct Spies {
-	int next_check_answer = 0;
-	bool reject = false;
 	bool armed = true;
 	std::vector<std::string> calls;
 	vec3d hitpos = vm_zero_vector;
@@ -33,17 +31,6 @@ class DebrisWeapon : public DebrisTest {
 		load_models();
 		ship_class = add_class();
 		Spy = &spies;
-		debris_weapon_seam::collide_groups_reject = [](object*, object*) {
-			Spy->calls.push_back("groups");
-			return Spy->reject;
-		};
-		debris_weapon_seam::weapon_collision_next_check = [](object* w, object* d, collision_pair* pair) {
-			Spy->calls.push_back("next check");
-			EXPECT_EQ(w->type, OBJ_WEAPON);
-			EXPECT_EQ(d->type, OBJ_DEBRIS);
-			pair->next_check_time = 1234;
-			return Spy->next_check_answer;
-		};
 		debris_weapon_seam::weapon_hit_object = [](object* w, object* d, const vec3d* hitpos, int quadrant) {
 			Spy->calls.push_back("weapon hit");
 			EXPECT_EQ(w->type, OBJ_WEAPON);
@@ -64,8 +51,6 @@ class DebrisWeapon : public DebrisTest {
 
 	void TearDown() override
 	{
-		debris_weapon_seam::collide_groups_reject = nullptr;
-		debris_weapon_seam::weapon_collision_next_check = nullptr;
 		debris_weapon_seam::weapon_hit_object = nullptr;
 		debris_weapon_seam::weapon_hit_spawn_impact_effects = nullptr;
 		Spy = nullptr;
@@ -82,6 +67,15 @@ class DebrisWeapon : public DebrisTest {
 		collision_pair pair;
 		pair.a = p;
 		pair.b = &Objects[add_weapon(from, to)];
+		// A laser flying its path's way for another 10 seconds at up to 400 units per second.
+		weapon& wp = Weapons[pair.b->instance];
+		wp.lifeleft = 10.0f;
+		wp.weapon_max_vel = 400.0f;
+		vec3d dir;
+		vm_difference(&dir, &to, &from);
+		vm_normalize_in_place(&dir);
+		pair.b->orient.fvec = dir;
+		vm_matrix_rebuild_from_fvec(&pair.b->orient);
 		return pair;
 	}
 
@@ -89,29 +83,38 @@ class DebrisWeapon : public DebrisTest {
 	int ship_class = -1;
 };
 
-TEST_F(DebrisWeapon, AWeaponPassingTheSphereNeverReachesTheExactTest)
+TEST_F(DebrisWeapon, AWeaponMissingTheSphereNeverReachesTheExactTest)
 {
-	for (int answer : {0, 1}) {
-		SCOPED_TRACE(answer);
-		spies.calls.clear();
-		spies.next_check_answer = answer;
-		collision_pair pair = pair_on(brm::v3(30, 0, -20), brm::v3(30, 0, 20));
+	struct Case {
+		const char* why;
+		vec3d from;
+		vec3d to;
+		int result;
+	};
+	const Case cases[] = {
+		// Past the plate and flying away: the pair may be forgotten.
+		{"flown past", brm::v3(30, 0, -20), brm::v3(30, 0, 20), 1},
+		// Still coming: tested again later.
+		{"still on its way", brm::v3(0, 0, -80), brm::v3(0, 0, -60), 0},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.why);
+		collision_pair pair = pair_on(c.from, c.to);
 		const int queries = Num_model_collide_calls.load();
-		EXPECT_EQ(debris_weapon_collide(&pair), answer);
-		EXPECT_EQ(spies.calls, (std::vector<std::string>{"groups", "next check"}));
-		EXPECT_EQ(pair.next_check_time, 1234);
+		EXPECT_EQ(debris_weapon_collide(&pair), c.result);
 		EXPECT_EQ(Num_model_collide_calls.load(), queries);
 		EXPECT_EQ(Weapons[pair.b->instance].collisionInfo, nullptr);
+		EXPECT_TRUE(spies.calls.empty());
+		EXPECT_EQ(pair.a->hull_strength, 50.0f);
 	}
 }
 
 TEST_F(DebrisWeapon, AHitDamagesAndPushesThePieceAndReturnsZero)
 {
-	spies.next_check_answer = 1;
 	spies.armed = false;
 	collision_pair pair = pair_on(brm::v3(0, 0, -20), brm::v3(0, 0, 20));
 	EXPECT_EQ(debris_weapon_collide(&pair), 0);
-	EXPECT_EQ(spies.calls, (std::vector<std::string>{"groups", "weapon hit", "impact effects"}));
+	EXPECT_EQ(spies.calls, (std::vector<std::string>{"weapon hit", "impact effects"}));
 	EXPECT_EQ(spies.hitpos.z, -5.0f);
 	EXPECT_FALSE(spies.effects_armed);
 	EXPECT_EQ(spies.condition.armor_type, 0);
@@ -127,19 +130,20 @@ TEST_F(DebrisWeapon, AHitDamagesAndPushesThePieceAndReturnsZero)
 
 TEST_F(DebrisWeapon, RejectedGroupsAndExactMissesDoNothing)
 {
-	spies.reject = true;
+	// Both in collision group 2.
 	collision_pair rejected = pair_on(brm::v3(0, 0, -20), brm::v3(0, 0, 20));
+	rejected.a->collision_groups = 0x6;
+	rejected.b->collision_groups = 0x2;
 	EXPECT_EQ(debris_weapon_collide(&rejected), 0);
-	EXPECT_EQ(spies.calls, std::vector<std::string>{"groups"});
+	EXPECT_TRUE(spies.calls.empty());
 	EXPECT_EQ(rejected.a->hull_strength, 50.0f);
+	EXPECT_EQ(Weapons[rejected.b->instance].collisionInfo, nullptr);
 
-	// Inside the plate's bounding sphere (radius 10) but beside its faces.
-	spies.reject = false;
-	spies.calls.clear();
-	spies.next_check_answer = 1;
+	// Inside the plate's bounding sphere (radius 10) but beside its faces: a miss, yet not one to
+	// forget, since the weapon reached the sphere.
 	collision_pair beside = pair_on(brm::v3(7, 7, -20), brm::v3(7, 7, 20));
 	EXPECT_EQ(debris_weapon_collide(&beside), 0);
-	EXPECT_EQ(spies.calls, std::vector<std::string>{"groups"});
+	EXPECT_TRUE(spies.calls.empty());
 	EXPECT_EQ(beside.a->hull_strength, 50.0f);
 	ASSERT_NE(Weapons[beside.b->instance].collisionInfo, nullptr);
 }
