@@ -10,6 +10,7 @@
 #include "utils/modular_curves.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Weapon {
 enum class Info_Flags {
@@ -31,6 +32,7 @@ enum class Info_Flags {
 } // namespace Weapon
 
 struct weapon;
+struct mc_info;
 
 // How a shot of a class is drawn (weapon_info::render_type).
 constexpr int WEAPON_RENDER_NONE = -1;
@@ -97,6 +99,8 @@ struct weapon_info {
 	int damage_type_idx = -1;
 	float lifetime = 1.0f;
 	int armor_type_idx = -1;
+	// The mass whose momentum a hit pushes the target with.
+	float mass = 1.0f;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;
@@ -128,6 +132,9 @@ struct weapon {
 	int lssm_stage = 0;
 	int64_t creation_time = 0;
 	int weapon_flags = 0;
+	// The weapon's last collision query against a model, kept for its hit handling; null before the
+	// first. Each query replaces the previous copy.
+	std::shared_ptr<mc_info> collisionInfo;
 };
 
 // A homing weapon with this record flag follows mission gravity changes like any other weapon.
