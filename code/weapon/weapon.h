@@ -13,6 +13,7 @@ namespace Weapon {
 enum class Info_Flags {
 	Player_allowed, // "player allowed": the class may be part of a player loadout
 	Cycle,          // the pilot may cycle how many firing points one shot of its bank uses
+	Cmeasure,       // "cmeasure": a countermeasure that draws off missiles
 	NUM_VALUES
 };
 } // namespace Weapon
