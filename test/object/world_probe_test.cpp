@@ -76,7 +76,7 @@ TEST(WorldProbe, AScriptOverAWrittenGameFolderGivesOneResultPerOperation)
 	const std::string script = std::string(HCO_TEST_DATA_DIR) + "/world/entities.world";
 	run_world(run, {}, script, game, test::make_temp_folder("world-probe-prefs"));
 	ASSERT_NE(run.lines, nullptr);
-	ASSERT_EQ(json_array_size(run.lines), 22u);
+	ASSERT_EQ(json_array_size(run.lines), 23u);
 	const auto line = [&](size_t i) { return json_array_get(run.lines, i); };
 
 	// Each result names its script line and operation; slots and signatures come in order.
@@ -92,6 +92,7 @@ TEST(WorldProbe, AScriptOverAWrittenGameFolderGivesOneResultPerOperation)
 		{14, 17, "console", "No console command 'unheard'"},
 		{16, 19, "delete", "No object in slot 0"},
 		{19, 22, "teleport", "Unknown operation 'teleport'"},
+		{20, 23, "jump_node", "The name 'A name far longer than thirty-one characters' is longer than 31 characters"},
 	};
 	for (const Expected& e : expected) {
 		SCOPED_TRACE(e.line);
@@ -151,7 +152,7 @@ TEST(WorldProbe, AScriptOverAWrittenGameFolderGivesOneResultPerOperation)
 	}
 	EXPECT_EQ(types, (std::vector<std::string>{"Waypoint", "Waypoint", "Waypoint", "Prop", "Prop", "Observer"}));
 	EXPECT_EQ(integer(line(18), "count"), 6);
-	EXPECT_EQ(integer(line(21), "count"), 0);
+	EXPECT_EQ(integer(line(22), "count"), 0);
 }
 
 TEST(WorldProbe, TheSampleModPlacesItsEntitiesWithoutAReport)

@@ -40,6 +40,16 @@ json_t* describe(int objnum)
 	throw WorldError{text};
 }
 
+// A name for a record's fixed name field: longer ones are refused here, as the editor's dialogs
+// refuse them, instead of reaching the copy's fatal report.
+const char* fitting_name(const std::string& name)
+{
+	if (name.size() >= NAME_LENGTH) {
+		refuse("The name '" + name + "' is longer than " + std::to_string(NAME_LENGTH - 1) + " characters");
+	}
+	return name.c_str();
+}
+
 // Object types a script may create bare: no module keeps a record for them.
 int bare_type(const std::string& name)
 {
@@ -103,13 +113,13 @@ json_t* describe_waypoint(const waypoint& wpt)
 }
 
 WorldOperation waypoint_list_op("waypoint_list", "waypoint_list NAME X Y Z [X Y Z]...", [](const WorldArgs& args) {
-	const std::string& name = probe::world_word(args, 0);
+	const char* name = fitting_name(probe::world_word(args, 0));
 	ZRK_vector<vec3d> points;
 	for (size_t i = 1; i < args.words.size() || i == 1; i += 3) {
 		points.push_back(probe::world_vec(args, i));
 	}
 	const size_t before = Waypoint_lists.size();
-	waypoint_add_list(name.c_str(), points);
+	waypoint_add_list(name, points);
 	if (Waypoint_lists.size() == before) {
 		refuse("The list was refused");
 	}
@@ -172,14 +182,18 @@ json_t* describe_node(const CJumpNode& node)
 
 WorldOperation jump_node_op("jump_node", "jump_node X Y Z [NAME]", [](const WorldArgs& args) {
 	const vec3d pos = probe::world_vec(args, 0);
+	const char* name = args.words.size() > 3 ? fitting_name(args.words[3]) : nullptr;
+	if (name != nullptr && jumpnode_get_by_name(name) != nullptr) {
+		refuse("A jump node is already named '" + args.words[3] + "'");
+	}
 	Jump_nodes.emplace_back(&pos);
 	CJumpNode& node = Jump_nodes.back();
 	if (node.GetSCPObjectNumber() < 0) {
 		Jump_nodes.pop_back();
 		refuse("The object table is full");
 	}
-	if (args.words.size() > 3) {
-		node.SetName(args.words[3].c_str());
+	if (name != nullptr) {
+		node.SetName(name);
 	}
 	return describe_node(node);
 });
@@ -206,8 +220,8 @@ WorldOperation prop_op("prop", "prop CLASS X Y Z [NAME]", [](const WorldArgs& ar
 		refuse("No prop class '" + cls + "'");
 	}
 	const vec3d pos = probe::world_vec(args, 1);
-	const int objnum =
-		prop_create(&vm_identity_matrix, &pos, type, args.words.size() > 4 ? args.words[4].c_str() : nullptr);
+	const char* name = args.words.size() > 4 ? fitting_name(args.words[4]) : nullptr;
+	const int objnum = prop_create(&vm_identity_matrix, &pos, type, name);
 	if (objnum < 0) {
 		refuse("The prop was refused");
 	}
