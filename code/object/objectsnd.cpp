@@ -210,11 +210,10 @@ int object_sound_assign(int objnum, gamesnd_id sndnum, const vec3d* pos, int fla
 	if (objnum < 0 || objnum >= MAX_OBJECTS || !sndnum.isValid() || !Obj_snd_enabled) {
 		return -1;
 	}
+	// Without a sound layer this switches object sounds off: this assignment still takes its record,
+	// later ones are refused.
 	if (!Obj_snd_level_inited) {
 		object_sound_level_init();
-		if (!Obj_snd_enabled) {
-			return -1;
-		}
 	}
 
 	object* objp = &Objects[objnum];

@@ -154,12 +154,12 @@ TEST_F(ObjectSounds, RefusedAssignmentsChangeNothing)
 	}
 }
 
-TEST_F(ObjectSounds, WithoutASoundLayerTheFirstAssignmentSwitchesObjectSoundsOff)
+TEST_F(ObjectSounds, WithoutASoundLayerTheFirstAssignmentSwitchesLaterOnesOff)
 {
 	Sound_enabled = false;
 	Obj_snd_level_inited = false;
 	const int ship = create();
-	EXPECT_EQ(object_sound_assign(ship, gamesnd_id(1), &Offset), -1);
+	EXPECT_EQ(object_sound_assign(ship, gamesnd_id(1), &Offset), 0);
 	EXPECT_EQ(Obj_snd_enabled, 0);
 	Sound_enabled = true;
 	EXPECT_EQ(object_sound_assign(ship, gamesnd_id(1), &Offset), -1) << "they stay off";

@@ -132,12 +132,12 @@ TEST(WorldProbe, AScriptOverAWrittenGameFolderGivesOneResultPerOperation)
 	EXPECT_EQ(text(line(9), "name"), "Boulder 1");
 	EXPECT_EQ(integer(line(6), "net_signature"), 0) << "props take network signatures in multiplayer only";
 
-	// The observer, and a sound refused because there is no sound device: that switches sounds
-	// off, which the console's status shows before the bare command toggles them on again.
+	// The observer, and a first sound without a sound device: it switches object sounds off, which
+	// the console's status shows before the bare command toggles them on again.
 	EXPECT_EQ(text(line(10), "type"), "Observer");
 	EXPECT_DOUBLE_EQ(json_real_value(field(line(10), "radius")), 1.0);
 	EXPECT_DOUBLE_EQ(json_real_value(json_array_get(field(line(10), "max_vel"), 2)), 85.0);
-	EXPECT_EQ(integer(line(11), "index"), -1);
+	EXPECT_EQ(integer(line(11), "index"), 0);
 	EXPECT_EQ(json_boolean_value(field(line(11), "enabled")), false);
 	EXPECT_EQ(strings(field(line(12), "output")), std::vector<std::string>{"Object sounds are: OFF"});
 	EXPECT_EQ(strings(field(line(13), "output")), std::vector<std::string>{"Doppler_enabled set to FALSE"});
