@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <map>
 
@@ -96,6 +97,8 @@ json_t* run_line(const std::string& text, int line_number)
 		obj_merge_created_list();
 	} catch (const WorldError& error) {
 		json_object_set_new(entry, "error", json_string(error.text.c_str()));
+	} catch (const std::exception& error) {
+		json_object_set_new(entry, "error", json_string(error.what()));
 	}
 	return entry;
 }

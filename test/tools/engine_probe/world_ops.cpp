@@ -115,9 +115,11 @@ json_t* describe_waypoint(const waypoint& wpt)
 WorldOperation waypoint_list_op("waypoint_list", "waypoint_list NAME X Y Z [X Y Z]...", [](const WorldArgs& args) {
 	const char* name = fitting_name(probe::world_word(args, 0));
 	ZRK_vector<vec3d> points;
-	for (size_t i = 1; i < args.words.size() || i == 1; i += 3) {
+	size_t i = 1;
+	do {
 		points.push_back(probe::world_vec(args, i));
-	}
+		i += 3;
+	} while (i < args.words.size());
 	const size_t before = Waypoint_lists.size();
 	waypoint_add_list(name, points);
 	if (Waypoint_lists.size() == before) {
