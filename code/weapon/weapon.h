@@ -27,6 +27,7 @@ enum class Info_Flags {
 	// otherwise hit as if twice its size).
 	Bomb,
 	No_radius_doubling,
+	Cmeasure, // "cmeasure": a countermeasure that draws off missiles
 	NUM_VALUES
 };
 } // namespace Weapon
