@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <strings.h>
 
 int Collide_friendly = 1;
