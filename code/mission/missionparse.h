@@ -5,6 +5,7 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
+#include "math/vecmat.h"
 
 // Cargo names of the mission: at most MAX_CARGO names of up to CARGO_NAME_LENGTH - 1 characters.
 constexpr int MAX_CARGO = 60;
@@ -158,6 +159,9 @@ extern char Mission_file_name[32];
 
 struct mission {
 	flagset<Mission::Mission_Flags> flags;
+	// The mission's gravity acceleration (metres per second squared); weapons with a gravity
+	// constant fly ballistic while it is not the zero vector.
+	vec3d gravity = vm_zero_vector;
 };
 
 extern mission The_mission;

@@ -280,6 +280,8 @@ struct ship {
 	int objnum = -1;
 	char ship_name[NAME_LENGTH] = "";
 	int ship_info_index = -1;
+	// The ship's team (IFF index); the collision pairs skip a team's own small ships' laser fire.
+	int team = 0;
 	// The ship's own model instance; -1 for none.
 	int model_instance_num = -1;
 	ship_weapon weapons;
@@ -308,8 +310,6 @@ struct ship {
 	float max_shield_multiplier = 1.0f;
 	float max_shield_recharge = 1.0f;
 	ZRK_vector<vec3d> shield_points;
-	// IFF team index; -1 none.
-	int team = -1;
 	float afterburner_fuel = 0.0f;
 	int cmeasure_count = 0;
 	float weapon_energy = 0.0f;
