@@ -416,7 +416,7 @@ struct ship {
 	};
 	warp_portal warp_in;
 	warp_portal warp_out;
-	// Collisions: on a multiplayer client the legacy timestamp before which no further crash
+	// Collisions: on a multiplayer client, the legacy timestamp before which no further crash
 	// impulse is applied to the ship.
 	int multi_collision_timestamp = 1;
 };

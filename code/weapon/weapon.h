@@ -9,6 +9,7 @@
 #include "model/animation/modelanimation.h"
 #include "utils/modular_curves.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Weapon {
@@ -22,6 +23,10 @@ enum class Info_Flags {
 	Homing_javelin,
 	Turns,
 	Local_ssm,
+	// Weapons shooting each other down: "bomb", and "no radius doubling" (a shootable weapon is
+	// otherwise hit as if twice its size).
+	Bomb,
+	No_radius_doubling,
 	NUM_VALUES
 };
 } // namespace Weapon
@@ -88,8 +93,13 @@ struct weapon_info {
 	int weapon_hitpoints = 0;
 	float lssm_stage5_vel = 0.0f;
 	float acceleration_time = 0.0f;
-	// What a hit does: hit points of damage, and the mass whose momentum pushes the target.
+	// What weapon-weapon hits read: damage per hit and its damage type (-1 none), seconds of life
+	// and "$Armor Type:" (-1 none).
 	float damage = 0.0f;
+	int damage_type_idx = -1;
+	float lifetime = 1.0f;
+	int armor_type_idx = -1;
+	// The mass whose momentum a hit pushes the target with.
 	float mass = 1.0f;
 };
 
@@ -129,6 +139,8 @@ struct weapon {
 
 // A homing weapon with this record flag follows mission gravity changes like any other weapon.
 constexpr int WF_FOLLOWS_GRAVITY_CHANGE = 0x100;
+// Shot down by another weapon.
+constexpr int WF_DESTROYED_BY_WEAPON = 1 << 6;
 
 extern weapon Weapons[MAX_WEAPONS];
 

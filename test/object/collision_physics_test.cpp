@@ -1,5 +1,6 @@
 #include "object/collision_physics.h"
 
+#include "model/model_fixture.h"
 #include "object/collision_fixture.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +355,73 @@ TEST_F(CollisionPhysics, AMultiplayerClientAppliesOnlyItsOwnShipsCrashesAfterThe
 		calculate_collision_physics(&info);
 		expect_vec_near(light->phys_info.vel, vm_make_vec(0, 0, -10));
 	}
+}
+
+} // namespace
+
+namespace {
+
+// A ship whose model has a spinning child submodel, turned half a radian about z since the last
+// frame.
+class MovingSubmodelContact : public test::CollisionTestOn<test::ModelTest> {
+  protected:
+	void SetUp() override
+	{
+		CollisionTestOn::SetUp();
+		test::brm::Model m = small_model();
+		polymodel* pm = load("spinner.brm", m);
+		ASSERT_NE(pm, nullptr);
+		pm->submodel[1].rotation_type = MOVEMENT_TYPE_REGULAR;
+		const int cls = add_class("Station");
+		Ship_info[cls].model_num = pm->id;
+		heavy = add_ship(cls, vm_make_vec(0, 0, 0), 1000.0f);
+		light = add_ship(cls, vm_make_vec(0, 20, 0), 100.0f);
+		const int instance = model_create_instance(OBJ_INDEX(heavy), pm->id);
+		ship_of(heavy).model_instance_num = instance;
+		polymodel_instance* pmi = model_get_instance(instance);
+		const pbh_angles turn = {0.0f, 0.5f, 0.0f};
+		vm_matrix_from_pbh(&pmi->submodel[1].canonical_orient, &turn);
+		pmi->submodel[1].canonical_prev_orient = vm_identity_matrix;
+	}
+
+	collision_info_struct contact()
+	{
+		collision_info_struct info;
+		collision_info_init(&info, heavy, light);
+		info.hit_pos = vm_make_vec(3, 0, 0);
+		info.heavy_arm = info.hit_pos;
+		info.light_center_at_hit = vm_make_vec(0, 20, 0);
+		info.light_arm = vm_make_vec(3, -20, 0);
+		info.collision_normal = vm_make_vec(0, 1, 0);
+		info.light_rel_vel = vm_make_vec(0, -10, 0);
+		info.rotational_detection = true;
+		info.moving_submodel_hit = true;
+		info.edge_hit = false;
+		info.submodel_num = 1;
+		return info;
+	}
+
+	object* heavy = nullptr;
+	object* light = nullptr;
+};
+
+TEST_F(MovingSubmodelContact, TheSubmodelsMotionCountsUnlessNoTimePassed)
+{
+	const float plain_impulse = 11.0f / (1.0f / 1000.0f + 1.0f / 100.0f);
+
+	Frametime = 0.0f;
+	auto still = contact();
+	calculate_collision_physics(&still);
+	EXPECT_TRUE(std::isfinite(still.impulse));
+	EXPECT_NEAR(still.impulse, plain_impulse, 0.1f);
+	EXPECT_TRUE(vm_vec_all_finite(&light->pos));
+	EXPECT_TRUE(vm_vec_all_finite(&light->phys_info.vel));
+
+	Frametime = 0.05f;
+	auto moving = contact();
+	calculate_collision_physics(&moving);
+	// The spinner swept the hit point through the light's side of the contact: a harder hit.
+	EXPECT_GT(moving.impulse, plain_impulse * 1.5f);
 }
 
 } // namespace
