@@ -15,6 +15,15 @@ struct ai_profile_t {
 	// "$glide decay requires thrust:" and "$don't limit change in speed due to physics whack:".
 	bool glide_decay_requires_thrust = false;
 	bool no_speed_limit_on_whack = false;
+	// Collisions: "$rotation factor multiplier for player collisions:", "$no shield damage from ship
+	// collisions:", "$aspect bomb invulnerability fix:" and, per skill level, "$Delay Before Allowing
+	// Bombs to Be Shot Down:" (seconds).
+	float collision_rotation_factor_player = 1.0f;
+	bool no_shield_damage_from_ship_collisions = false;
+	bool aspect_bomb_invulnerability_fix = false;
+	float delay_bomb_arm_timer[NUM_SKILL_LEVELS] = {};
+	// "$debris affected by physics whacks:": hits push debris about.
+	bool debris_affected_by_physics_whacks = false;
 	// Weapon hits on ships: "$fixed ship-weapon collisions:", "$fix AI shield management bug:", and
 	// per skill level "$Max Weapon Friendly Fire Damage:" and "$Max Weapon Self Damage:" (negative:
 	// no cap).

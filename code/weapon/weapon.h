@@ -10,6 +10,7 @@
 #include "utils/modular_curves.h"
 #include "decals/decals.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Weapon {
@@ -23,6 +24,11 @@ enum class Info_Flags {
 	Homing_javelin,
 	Turns,
 	Local_ssm,
+	// Weapons shooting each other down: "bomb", and "no radius doubling" (a shootable weapon is
+	// otherwise hit as if twice its size).
+	Bomb,
+	No_radius_doubling,
+	Cmeasure, // "cmeasure": a countermeasure that draws off missiles
 	// "pierce shields": hits go through an intact shield to the hull.
 	Pierce_shields,
 	NUM_VALUES
@@ -92,18 +98,22 @@ struct weapon_info {
 	int weapon_hitpoints = 0;
 	float lssm_stage5_vel = 0.0f;
 	float acceleration_time = 0.0f;
-	// What a hit on a ship or prop reads: damage per hit; "$Damage Time:" and "+Attenuation Damage:"
-	// (-1 none); the "$Angle of Incidence Damage Multiplier:" values at head-on (+Max:) and grazing
-	// (+Min:) incidence; mass; damage type (-1 none); gravity constant; the shockwave's inner radius;
-	// "$Shield Impact Effect Radius:" and "$Shield Impact Explosion Radius:" (-1 none); the impact
-	// decal (no definition: none).
+	// What weapon-weapon hits read: damage per hit and its damage type (-1 none), seconds of life
+	// and "$Armor Type:" (-1 none).
 	float damage = 0.0f;
+	int damage_type_idx = -1;
+	float lifetime = 1.0f;
+	int armor_type_idx = -1;
+	// The mass whose momentum a hit pushes the target with.
+	float mass = 1.0f;
+	// What a hit on a ship or prop reads: "$Damage Time:" and "+Attenuation Damage:" (-1 none); the
+	// "$Angle of Incidence Damage Multiplier:" values at head-on (+Max:) and grazing (+Min:)
+	// incidence; gravity constant; the shockwave's inner radius; "$Shield Impact Effect Radius:"
+	// and "$Shield Impact Explosion Radius:" (-1 none); the impact decal (no definition: none).
 	float damage_time = -1.0f;
 	float atten_damage = -1.0f;
 	float angle_of_incidence_max_mult = 1.0f;
 	float angle_of_incidence_min_mult = 1.0f;
-	float mass = 1.0f;
-	int damage_type_idx = -1;
 	float gravity_const = 0.0f;
 	float shockwave_inner_radius = 0.0f;
 	float shield_impact_effect_radius = -1.0f;
@@ -141,15 +151,18 @@ struct weapon {
 	int64_t creation_time = 0;
 	int weapon_flags = 0;
 	// What a hit on a ship reads: where the weapon was launched and the object it homes on (null
-	// none); and the weapon's last collision query against a model, kept for its hit handling and
-	// for scripts (null before the first; each stored query replaces the previous copy).
+	// none).
 	vec3d start_pos = vm_zero_vector;
 	object* homing_object = nullptr;
+	// The weapon's last collision query against a model, kept for its hit handling; null before the
+	// first. Each query replaces the previous copy.
 	std::shared_ptr<mc_info> collisionInfo;
 };
 
 // A homing weapon with this record flag follows mission gravity changes like any other weapon.
 constexpr int WF_FOLLOWS_GRAVITY_CHANGE = 0x100;
+// Shot down by another weapon.
+constexpr int WF_DESTROYED_BY_WEAPON = 1 << 6;
 // A homing weapon that flew past its target and is set to detonate.
 constexpr int WF_DETONATE_PASSED_TARGET = 0x1000;
 
