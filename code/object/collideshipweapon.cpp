@@ -8,6 +8,8 @@
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "object/collidedebrisweapon.h"
+#include "object/collideshipship.h"
 #include "object/collideworker.h"
 #include "object/objcollide.h"
 #include "object/object.h"
@@ -29,27 +31,18 @@
 #include <limits>
 
 namespace ship_weapon_seam {
-void (*ship_apply_point_damage)(object* ship_obj, object* other_obj, const vec3d* hitpos, float damage,
-	int damage_type, int quadrant, bool create_spark, int submodel, const vec3d* hit_normal, float mult,
-	const vec3d* local_pos, int flag) = nullptr;
 void (*ship_apply_whack)(const vec3d* impulse, const vec3d* hitpos, object* ship_obj) = nullptr;
 void (*ship_shield_flash)(int objnum, int shield_tri, const vec3d* local_point, float size) = nullptr;
-bool (*weapon_hit_object)(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant) = nullptr;
 void (*shield_impact_explosion)(const vec3d* local_point, const vec3d* normal, object* ship_obj, object* weapon_obj,
 	float radius, int effect) = nullptr;
 float (*weapon_hit_curve)(int output, float dot, const object* ship_obj, const object* weapon_obj) = nullptr;
 float (*weapon_get_damage_scale)(int weapon_class, const object* weapon_obj, const object* ship_obj) = nullptr;
 object_handle* (*ai_danger_weapon)(object* ship_obj) = nullptr;
 float (*ai_weapon_danger)(const object* ship_obj, const object* weapon_obj) = nullptr;
-void (*hud_shield_quadrant_hit)(object* ship_obj, int quadrant) = nullptr;
 void (*hud_wingman_status_hit)(int wing_index, int wing_pos, int timestamp) = nullptr;
-bool (*multi_lag_replaying)() = nullptr;
 bool (*ship_is_remote_player)(const object* ship_obj) = nullptr;
 void (*send_player_hit)(const object* ship_obj, int weapon_class, float damage, const vec3d* impulse,
 	const vec3d* hitpos, int quadrant) = nullptr;
-int player_control_mode = 0;
-// Medium, the game's default.
-int game_skill_level = 2;
 } // namespace ship_weapon_seam
 
 namespace {
@@ -347,20 +340,15 @@ bool big_object_path(const object* ship_objp, const object* weapon_objp, const s
 // The early returns of the ship response: the pair is kept and nothing happens.
 bool ship_weapon_skipped(const object* ship_objp, const object* weapon_objp)
 {
-	if ((Game_mode & GM_MULTIPLAYER) && ship_weapon_seam::multi_lag_replaying != nullptr &&
-		ship_weapon_seam::multi_lag_replaying() && weapon_objp->parent == OBJ_INDEX(ship_objp) &&
+	if ((Game_mode & GM_MULTIPLAYER) && collide_seam::multi_rollback_active != nullptr &&
+		collide_seam::multi_rollback_active() && weapon_objp->parent == OBJ_INDEX(ship_objp) &&
 		weapon_objp->parent_sig == ship_objp->signature) {
 		return true;
 	}
-	if (ship_objp == Player_obj && ship_weapon_seam::player_control_mode >= 2) {
+	if (ship_objp == Player_obj && collide_seam::player_control_mode >= 2) {
 		return true;
 	}
 	return collide_groups_reject(ship_objp, weapon_objp);
-}
-
-void deferred_test_adapter(collision_work_result& result, collision_work_item& item)
-{
-	ship_weapon_collide_deferred(result, &item.pair);
 }
 
 bool multiplayer_client()
@@ -369,16 +357,6 @@ bool multiplayer_client()
 }
 
 } // namespace
-
-void collide_ship_weapon_init()
-{
-	collide_set_response((OBJ_SHIP << 8) | OBJ_WEAPON, ship_weapon_collide);
-	collide_set_response((OBJ_WEAPON << 8) | OBJ_SHIP, ship_weapon_collide);
-	collide_set_deferred_test((OBJ_SHIP << 8) | OBJ_WEAPON, deferred_test_adapter);
-	collide_set_deferred_test((OBJ_WEAPON << 8) | OBJ_SHIP, deferred_test_adapter);
-	collide_set_response((OBJ_PROP << 8) | OBJ_WEAPON, prop_weapon_collide);
-	collide_set_response((OBJ_WEAPON << 8) | OBJ_PROP, prop_weapon_collide);
-}
 
 float ship_speed_upper_bound(const object* objp, float time)
 {
@@ -695,6 +673,11 @@ void ship_weapon_collide_deferred(collision_work_result& out, collision_pair* pa
 	}
 }
 
+void ship_weapon_deferred_test(collision_work_result& result, collision_work_item& item)
+{
+	ship_weapon_collide_deferred(result, &item.pair);
+}
+
 void ship_weapon_apply_deferred(collision_pair* pair, std::any& payload)
 {
 	const ship_weapon_collision_data result = std::any_cast<ship_weapon_collision_data>(payload);
@@ -809,8 +792,8 @@ void prop_weapon_apply(collision_pair* pair, const ship_weapon_collision_data& r
 	const mc_info& hit = *result.hit;
 	store_collision_info(Weapons[weapon_objp->instance], hit);
 	run_hit_hooks(prop_objp, weapon_objp, hit.hit_point_world, [&] {
-		if (ship_weapon_seam::weapon_hit_object != nullptr) {
-			ship_weapon_seam::weapon_hit_object(weapon_objp, prop_objp, &hit.hit_point_world, -1);
+		if (debris_weapon_seam::weapon_hit_object != nullptr) {
+			debris_weapon_seam::weapon_hit_object(weapon_objp, prop_objp, &hit.hit_point_world, -1);
 		}
 	});
 }
@@ -839,8 +822,8 @@ void ship_weapon_apply_damage(object* ship_objp, object* weapon_objp, const vec3
 		}
 	}
 
-	if (ship_weapon_seam::weapon_hit_object != nullptr) {
-		ship_weapon_seam::weapon_hit_object(weapon_objp, ship_objp, world_hitpos, quadrant);
+	if (debris_weapon_seam::weapon_hit_object != nullptr) {
+		debris_weapon_seam::weapon_hit_object(weapon_objp, ship_objp, world_hitpos, quadrant);
 	}
 
 	float damage = wip->damage;
@@ -874,7 +857,7 @@ void ship_weapon_apply_damage(object* ship_objp, object* weapon_objp, const vec3
 
 	if (wp->team == shipp->team) {
 		const ai_profile_t& profile = ai_profile_current();
-		const int skill = std::clamp(ship_weapon_seam::game_skill_level, 0, NUM_SKILL_LEVELS - 1);
+		const int skill = std::clamp(collide_seam::game_skill_level, 0, NUM_SKILL_LEVELS - 1);
 		const float self_cap = profile.max_weapon_self_damage[skill];
 		const float friendly_cap = profile.max_weapon_friendly_fire_damage[skill];
 		float cap = -1.0f;
@@ -902,12 +885,12 @@ void ship_weapon_apply_damage(object* ship_objp, object* weapon_objp, const vec3
 			world_hitpos, quadrant);
 	}
 
-	if (ship_weapon_seam::ship_apply_point_damage != nullptr) {
-		ship_weapon_seam::ship_apply_point_damage(ship_objp, weapon_objp, world_hitpos, damage, wip->damage_type_idx,
+	if (collide_seam::ship_apply_point_damage != nullptr) {
+		collide_seam::ship_apply_point_damage(ship_objp, weapon_objp, world_hitpos, damage, wip->damage_type_idx,
 			quadrant, true, submodel, &world_normal, dot, local_hitpos, 0);
 	}
-	if (ship_weapon_seam::hud_shield_quadrant_hit != nullptr) {
-		ship_weapon_seam::hud_shield_quadrant_hit(ship_objp, quadrant);
+	if (collide_seam::hud_shield_quadrant_hit != nullptr) {
+		collide_seam::hud_shield_quadrant_hit(ship_objp, quadrant);
 	}
 	if (shipp->wing_status_wing_index >= 0 && shipp->wing_status_wing_pos >= 0 &&
 		ship_weapon_seam::hud_wingman_status_hit != nullptr) {

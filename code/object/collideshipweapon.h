@@ -12,6 +12,7 @@
 #include <optional>
 
 struct collision_pair;
+struct collision_work_item;
 struct collision_work_result;
 struct object;
 struct object_handle;
@@ -41,21 +42,17 @@ struct ship_weapon_collision_data {
 	bool process = false;
 };
 
-// Operations of subsystems not built yet that a weapon hit hands over to. Null members do nothing
-// (or give the default named in their comment); tests put spies here.
+// Operations of subsystems not built yet that a weapon hit hands work to, besides the seams the
+// other collision responses share (collide_seam: point damage, the shield gauge, the rollback, the
+// player's control mode and the skill level; debris_weapon_seam: the weapon's own hit handling).
+// Null members do nothing (or give the default named in their comment); tests put spies here.
 namespace ship_weapon_seam {
-// The ship runtime issue fills these: damage at a point (shield section or -1, sparks, hit
-// submodel or -1, world normal, damage multiplier, local point), the push of a hit, and the flash
-// on a shield triangle.
-extern void (*ship_apply_point_damage)(object* ship_obj, object* other_obj, const vec3d* hitpos, float damage,
-	int damage_type, int quadrant, bool create_spark, int submodel, const vec3d* hit_normal, float mult,
-	const vec3d* local_pos, int flag);
+// The ship runtime issue fills these: the push of a hit, and the flash on a shield triangle.
 extern void (*ship_apply_whack)(const vec3d* impulse, const vec3d* hitpos, object* ship_obj);
 extern void (*ship_shield_flash)(int objnum, int shield_tri, const vec3d* local_point, float size);
-// The weapons issue fills these: the weapon's own hit handling, the explosion of a hit on a
-// shield, the output of the class's hit curves ("Damage Mult", "Shield Damage Mult", "Mass Mult";
-// none: 1) for a hit at the facing `dot`, and the weapon's damage scale against a ship (none: 1).
-extern bool (*weapon_hit_object)(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant);
+// The weapons issue fills these: the explosion of a hit on a shield, the output of the class's hit
+// curves ("Damage Mult", "Shield Damage Mult", "Mass Mult"; none: 1) for a hit at the facing `dot`,
+// and the weapon's damage scale against a ship (none: 1).
 extern void (*shield_impact_explosion)(const vec3d* local_point, const vec3d* normal, object* ship_obj,
 	object* weapon_obj, float radius, int effect);
 extern float (*weapon_hit_curve)(int output, float dot, const object* ship_obj, const object* weapon_obj);
@@ -64,22 +61,13 @@ extern float (*weapon_get_damage_scale)(int weapon_class, const object* weapon_o
 // ship has no AI record), and the danger of a weapon to a ship (none: 0).
 extern object_handle* (*ai_danger_weapon)(object* ship_obj);
 extern float (*ai_weapon_danger)(const object* ship_obj, const object* weapon_obj);
-// The HUD issue fills these: the shield gauge's hit flash and the wingman status slot's hit
-// timestamp (legacy game timestamp).
-extern void (*hud_shield_quadrant_hit)(object* ship_obj, int quadrant);
+// The HUD issue: the wingman status slot's hit timestamp (legacy game timestamp).
 extern void (*hud_wingman_status_hit)(int wing_index, int wing_pos, int timestamp);
-// The multiplayer issue fills these: whether the weapons are being replayed for lag compensation
-// (none: no), whether the ship is flown by a network player other than this machine's (none: no),
-// and the hit notice the server sends that player.
-extern bool (*multi_lag_replaying)();
+// The multiplayer issue fills these: whether the ship is flown by a network player other than
+// this machine's (none: no), and the hit notice the server sends that player.
 extern bool (*ship_is_remote_player)(const object* ship_obj);
 extern void (*send_player_hit)(const object* ship_obj, int weapon_class, float damage, const vec3d* impulse,
 	const vec3d* hitpos, int quadrant);
-// The player's control mode: 0 flying, 1 the first warp-out stage, more the later stages (the
-// pilots issue owns it).
-extern int player_control_mode;
-// The current skill level, 0 to 4 (the game flow issue owns it).
-extern int game_skill_level;
 } // namespace ship_weapon_seam
 
 // The hit curve outputs a weapon class has.
@@ -87,15 +75,13 @@ constexpr int WEAPON_HIT_CURVE_DAMAGE_MULT = 0;
 constexpr int WEAPON_HIT_CURVE_SHIELD_DAMAGE_MULT = 2;
 constexpr int WEAPON_HIT_CURVE_MASS_MULT = 4;
 
-// Installs the ship-weapon and prop-weapon responses and the deferred ship-weapon tests in the
-// collision dispatch table.
-void collide_ship_weapon_init();
-
 // The direct response (a the ship, b the weapon): 1 when the pair can be forgotten, 0 to keep it.
 int ship_weapon_collide(collision_pair* pair);
 // The same decisions on a collision worker: reads the world only, and leaves what to apply in the
 // work result.
 void ship_weapon_collide_deferred(collision_work_result& result, collision_pair* pair);
+// The same for the collision workers' deferred slots of the ship-weapon codes.
+void ship_weapon_deferred_test(collision_work_result& result, collision_work_item& item);
 // Applies a deferred result; the payload must hold a ship_weapon_collision_data (anything else
 // throws std::bad_any_cast).
 void ship_weapon_apply_deferred(collision_pair* pair, std::any& payload);

@@ -21,7 +21,6 @@
 #include "model/model.h"
 #include "model/modelrender.h"
 #include "mod_table/mod_table.h"
-#include "object/collideshipweapon.h"
 #include "object/object.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
@@ -116,7 +115,6 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	// The object table follows the S-expression step of the game's order (not built yet).
 	listener(SubSystem::Objects);
 	obj_init();
-	collide_ship_weapon_init();
 
 	listener(SubSystem::Glowpoints);
 	glowpoint_init();

@@ -15,22 +15,22 @@ ShipWeaponTest* Current = nullptr;
 void reset_seams()
 {
 	namespace seam = ship_weapon_seam;
-	seam::ship_apply_point_damage = nullptr;
 	seam::ship_apply_whack = nullptr;
 	seam::ship_shield_flash = nullptr;
-	seam::weapon_hit_object = nullptr;
 	seam::shield_impact_explosion = nullptr;
 	seam::weapon_hit_curve = nullptr;
 	seam::weapon_get_damage_scale = nullptr;
 	seam::ai_danger_weapon = nullptr;
 	seam::ai_weapon_danger = nullptr;
-	seam::hud_shield_quadrant_hit = nullptr;
 	seam::hud_wingman_status_hit = nullptr;
-	seam::multi_lag_replaying = nullptr;
 	seam::ship_is_remote_player = nullptr;
 	seam::send_player_hit = nullptr;
-	seam::player_control_mode = 0;
-	seam::game_skill_level = 2;
+	collide_seam::ship_apply_point_damage = nullptr;
+	collide_seam::hud_shield_quadrant_hit = nullptr;
+	collide_seam::multi_rollback_active = nullptr;
+	collide_seam::player_control_mode = 0;
+	collide_seam::game_skill_level = 2;
+	debris_weapon_seam::weapon_hit_object = nullptr;
 	shield_seam::record_last_hit_quadrant = nullptr;
 }
 
@@ -50,7 +50,7 @@ void record(const char* what, const object* objp, int quadrant, float value, con
 void install_spies()
 {
 	namespace seam = ship_weapon_seam;
-	seam::ship_apply_point_damage = [](object* ship_obj, object*, const vec3d* hitpos, float damage, int, int quadrant,
+	collide_seam::ship_apply_point_damage = [](object* ship_obj, object*, const vec3d* hitpos, float damage, int, int quadrant,
 										bool, int, const vec3d*, float, const vec3d*, int) {
 		record("damage", ship_obj, quadrant, damage, hitpos);
 	};
@@ -60,7 +60,7 @@ void install_spies()
 	seam::ship_shield_flash = [](int objnum, int tri, const vec3d* point, float size) {
 		record("flash", &Objects[objnum], tri, size, point);
 	};
-	seam::weapon_hit_object = [](object* weapon_obj, object* other, const vec3d* hitpos, int quadrant) {
+	debris_weapon_seam::weapon_hit_object = [](object* weapon_obj, object* other, const vec3d* hitpos, int quadrant) {
 		record("weapon_hit", other, quadrant, static_cast<float>(OBJ_INDEX(weapon_obj)), hitpos);
 		return true;
 	};
@@ -76,7 +76,7 @@ void install_spies()
 			return 1.0f;
 		}
 	};
-	seam::hud_shield_quadrant_hit = [](object* ship_obj, int quadrant) {
+	collide_seam::hud_shield_quadrant_hit = [](object* ship_obj, int quadrant) {
 		record("hud_shield", ship_obj, quadrant, 0.0f, nullptr);
 	};
 	seam::hud_wingman_status_hit = [](int wing, int pos, int stamp) {

@@ -10,6 +10,8 @@
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "object/collidedebrisweapon.h"
+#include "object/collideshipship.h"
 #include "object/collideshipweapon.h"
 #include "object/collideworker.h"
 #include "object/objcollide.h"

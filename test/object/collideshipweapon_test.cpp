@@ -215,7 +215,7 @@ TEST_F(ShipWeaponTest, FriendlyAndSelfDamageCaps)
 		{"own shot without a self cap takes the friendly cap", 0, true, 10.0f, -1.0f, 10.0f},
 		{"a cap above the damage changes nothing", 0, false, 80.0f, -1.0f, 50.0f},
 	};
-	ship_weapon_seam::game_skill_level = 3;
+	collide_seam::game_skill_level = 3;
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		calls.clear();
@@ -729,7 +729,7 @@ TEST_F(ShipWeaponTest, GroupsAndThePlayersWarpOutKeepThePairWithoutATest)
 		object* ship_obj = add_ship(vm_zero_vector);
 		ship_obj->collision_groups = c.ship_groups;
 		Player_obj = c.player ? ship_obj : nullptr;
-		ship_weapon_seam::player_control_mode = c.control_mode;
+		collide_seam::player_control_mode = c.control_mode;
 		object* weapon_obj = add_weapon(vm_make_vec(0, 0, -30), vm_make_vec(0, 0, -5), SHOT_SPEED);
 		weapon_obj->collision_groups = c.weapon_groups;
 		collision_pair pair = pair_of(ship_obj, weapon_obj);
@@ -739,7 +739,35 @@ TEST_F(ShipWeaponTest, GroupsAndThePlayersWarpOutKeepThePairWithoutATest)
 	Player_obj = nullptr;
 }
 
-TEST_F(ShipWeaponTest, StartUpInstallsTheResponsesAndWorkerTests)
+TEST_F(ShipWeaponTest, ACollisionPassHandsThePairToTheWorkersWithTheShipFirst)
+{
+	// Whichever object has the lower slot, the response sees the ship as `a`.
+	for (const bool weapon_first : {true, false}) {
+		TearDown();
+		SetUp();
+		collide_restore_responses();
+		const int saved_detail = Game_detail_flags;
+		Game_detail_flags |= DETAIL_FLAG_COLLISION;
+		object* weapon_obj = nullptr;
+		object* ship_obj = nullptr;
+		if (weapon_first) {
+			weapon_obj = add_weapon(vm_make_vec(0, 0, -30), vm_make_vec(0, 0, -5), SHOT_SPEED);
+			ship_obj = add_ship(vm_zero_vector);
+		} else {
+			ship_obj = add_ship(vm_zero_vector);
+			weapon_obj = add_weapon(vm_make_vec(0, 0, -30), vm_make_vec(0, 0, -5), SHOT_SPEED);
+		}
+		collide_sort_and_sweep();
+		Game_detail_flags = saved_detail;
+		const auto damage = damage_calls();
+		ASSERT_EQ(damage.size(), 1u) << weapon_first;
+		EXPECT_EQ(damage[0].objnum, OBJ_INDEX(ship_obj));
+		EXPECT_EQ(damage[0].quadrant, 2);
+		EXPECT_NE(Weapons[weapon_obj->instance].collisionInfo, nullptr);
+	}
+}
+
+TEST_F(ShipWeaponTest, TheProgramTableHoldsTheResponsesAndWorkerTests)
 {
 	const int codes[] = {(OBJ_SHIP << 8) | OBJ_WEAPON, (OBJ_WEAPON << 8) | OBJ_SHIP, (OBJ_PROP << 8) | OBJ_WEAPON,
 		(OBJ_WEAPON << 8) | OBJ_PROP};
@@ -749,20 +777,13 @@ TEST_F(ShipWeaponTest, StartUpInstallsTheResponsesAndWorkerTests)
 	collide_set_deferred_test(codes[0], nullptr);
 	collide_set_deferred_test(codes[1], nullptr);
 
-	collide_ship_weapon_init();
+	collide_restore_responses();
 	EXPECT_EQ(collide_dispatch_row(codes[0])->response, &ship_weapon_collide);
 	EXPECT_EQ(collide_dispatch_row(codes[1])->response, &ship_weapon_collide);
 	EXPECT_EQ(collide_dispatch_row(codes[2])->response, &prop_weapon_collide);
 	EXPECT_EQ(collide_dispatch_row(codes[3])->response, &prop_weapon_collide);
 	EXPECT_TRUE(collide_has_deferred_test(codes[0]));
 	EXPECT_TRUE(collide_has_deferred_test(codes[1]));
-
-	// Other tests run passes over a table without these responses.
-	for (int code : codes) {
-		collide_set_response(code, nullptr);
-	}
-	collide_set_deferred_test(codes[0], nullptr);
-	collide_set_deferred_test(codes[1], nullptr);
 }
 
 } // namespace
