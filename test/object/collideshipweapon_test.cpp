@@ -586,6 +586,7 @@ TEST_F(ShipWeaponTest, TheHooksDecideWhetherTheEngineResponds)
 		collision_pair pair = pair_of(ship_obj, weapon_obj);
 		ship_weapon_collide(&pair);
 		EXPECT_EQ(hook_tags, c.ran) << c.weapon_overrides << c.ship_overrides;
+		EXPECT_FALSE(warned("does not accept parameter")) << "every variable is one the hook documents";
 		EXPECT_EQ(damage_calls().size(), c.response ? 1u : 0u) << c.weapon_overrides << c.ship_overrides;
 		// The weapon keeps its query whatever the scripts decide.
 		EXPECT_NE(Weapons[weapon_obj->instance].collisionInfo, nullptr);
@@ -609,6 +610,7 @@ TEST_F(ShipWeaponTest, ThePropVariantHandsTheHitToTheWeaponOnly)
 		collision_pair pair = pair_of(prop_obj, weapon_obj);
 		EXPECT_EQ(prop_weapon_collide(&pair), 0);
 		EXPECT_EQ(hook_tags, std::vector<std::string>{"prop"});
+		EXPECT_FALSE(warned("does not accept parameter"));
 		EXPECT_TRUE(damage_calls().empty()) << "props take no damage";
 		if (c.handed) {
 			ASSERT_EQ(calls.size(), 1u);
@@ -632,6 +634,28 @@ TEST_F(ShipWeaponTest, APropMissIsLeftToTheEstimate)
 	collision_pair pair = pair_of(prop_obj, weapon_obj);
 	EXPECT_EQ(prop_weapon_collide(&pair), 1);
 	EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(BigShipWeaponTest, ABigPropIsHitOnlyWhenThePredictedHitIsDue)
+{
+	object* prop_obj = add_prop(vm_zero_vector);
+	ASSERT_NE(prop_obj, nullptr);
+	// Above 500 the prediction over the weapon's flight inside the prop's sphere applies.
+	prop_obj->radius = 1000.0f;
+	object* weapon_obj = weapon_at(900.0f);
+	collision_pair pair = pair_of(prop_obj, weapon_obj);
+	EXPECT_EQ(prop_weapon_collide(&pair), 0);
+	EXPECT_TRUE(calls.empty()) << "a hit 0.9 s away is not handed over yet";
+	EXPECT_NEAR(ms_ahead(pair.next_check_time), 700, 1);
+
+	// Once it is due, it is handed over and the pair is forgotten.
+	object* near_weapon = add_weapon(vm_make_vec(0, 0, -30), vm_make_vec(0, 0, -5), SHOT_SPEED);
+	near_weapon->phys_info.flags |= PF_CONST_VEL;
+	Frametime = 0.05f;
+	collision_pair near_pair = pair_of(prop_obj, near_weapon);
+	EXPECT_EQ(prop_weapon_collide(&near_pair), 1);
+	ASSERT_EQ(calls.size(), 1u);
+	EXPECT_EQ(calls[0].what, "weapon_hit");
 }
 
 // Runs one pair both ways; the deferred result is applied the way the pair manager applies it.
