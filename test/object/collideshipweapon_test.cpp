@@ -4,11 +4,14 @@
 #include "object/collideshipweapon_fixture.h"
 
 #include "scripting/hook_catalogue.h"
+#include "utils/threading.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <any>
+#include <map>
+#include <utility>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -788,6 +791,45 @@ TEST_F(ShipWeaponTest, ACollisionPassHandsThePairToTheWorkersWithTheShipFirst)
 		EXPECT_EQ(damage[0].objnum, OBJ_INDEX(ship_obj));
 		EXPECT_EQ(damage[0].quadrant, 2);
 		EXPECT_NE(Weapons[weapon_obj->instance].collisionInfo, nullptr);
+	}
+}
+
+TEST_F(ShipWeaponTest, PassesGiveTheSameHitsWithNoOneAndSeveralPoolThreads)
+{
+	// Three ships in a row, each with two shots: one that hits its rear shield, one that stops short.
+	auto run = [this](size_t threads) {
+		TearDown();
+		SetUp();
+		collide_restore_responses();
+		const int saved_detail = Game_detail_flags;
+		Game_detail_flags |= DETAIL_FLAG_COLLISION;
+		for (int i = 0; i < 3; ++i) {
+			const float x = 100.0f * static_cast<float>(i);
+			add_ship(vm_make_vec(x, 0, 0));
+			add_weapon(vm_make_vec(x, 0, -30), vm_make_vec(x, 0, -5), SHOT_SPEED);
+			add_weapon(vm_make_vec(x + 5.0f, 0, -40), vm_make_vec(x + 5.0f, 0, -20), SHOT_SPEED);
+		}
+		threaded_workers_start(threads);
+		collide_sort_and_sweep();
+		threaded_workers_stop();
+		Game_detail_flags = saved_detail;
+		std::vector<std::pair<int, int>> hits;
+		for (const SeamCall& c : damage_calls()) {
+			hits.emplace_back(c.objnum, c.quadrant);
+		}
+		std::sort(hits.begin(), hits.end());
+		std::map<uint32_t, int> cache;
+		for (const auto& item : Collision_pair_cache) {
+			cache[item.first] = item.second.next_check_time;
+		}
+		return std::make_pair(hits, cache);
+	};
+	const auto inline_run = run(0);
+	ASSERT_EQ(inline_run.first.size(), 3u);
+	for (size_t threads : {1u, 3u}) {
+		const auto threaded = run(threads);
+		EXPECT_EQ(threaded.first, inline_run.first) << threads;
+		EXPECT_EQ(threaded.second, inline_run.second) << threads;
 	}
 }
 
