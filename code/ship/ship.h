@@ -35,6 +35,8 @@ enum class Info_Flags {
 	Drydock,
 	Vortessa,
 	No_lighting,
+	// "model point shields": one shield quadrant per shield point of the ship instead of four.
+	Model_point_shields,
 	NUM_VALUES
 };
 } // namespace Ship
@@ -278,6 +280,8 @@ struct ship {
 	int objnum = -1;
 	char ship_name[NAME_LENGTH] = "";
 	int ship_info_index = -1;
+	// The ship's team (IFF index); the collision pairs skip a team's own small ships' laser fire.
+	int team = 0;
 	// The ship's own model instance; -1 for none.
 	int model_instance_num = -1;
 	ship_weapon weapons;
@@ -300,6 +304,12 @@ struct ship {
 	// Read by effect curves; kept current once the ship runtime runs ships.
 	float ship_max_hull_strength = 0.0f;
 	float ship_max_shield_strength = 0.0f;
+	// Shield state the shield quadrants and object queries read: the factor that scales the maximum
+	// shield, the fraction of it the ship may recharge to, and the shield points (model
+	// coordinates) of a class with model point shields.
+	float max_shield_multiplier = 1.0f;
+	float max_shield_recharge = 1.0f;
+	ZRK_vector<vec3d> shield_points;
 	float afterburner_fuel = 0.0f;
 	int cmeasure_count = 0;
 	float weapon_energy = 0.0f;

@@ -13,6 +13,13 @@ namespace Weapon {
 enum class Info_Flags {
 	Player_allowed, // "player allowed": the class may be part of a player loadout
 	Cycle,          // the pilot may cycle how many firing points one shot of its bank uses
+	// Read by the collision estimates: homing kinds ("heat seeking", "aspect seeking", "engine
+	// seeking"), "turns", and "local ssm".
+	Homing_heat,
+	Homing_aspect,
+	Homing_javelin,
+	Turns,
+	Local_ssm,
 	NUM_VALUES
 };
 } // namespace Weapon
@@ -73,6 +80,11 @@ struct weapon_info {
 	ZRK_vector<int> firing_pattern;
 	// The animations of the class's model.
 	animation::ModelAnimationSet animations;
+	// What the collision pairs and estimates read: "$Weapon Hitpoints:" (0 = cannot be shot down),
+	// "+Stage 5 Velocity:" of a local SSM (units per second) and "$Acceleration Time:" (seconds).
+	int weapon_hitpoints = 0;
+	float lssm_stage5_vel = 0.0f;
+	float acceleration_time = 0.0f;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;
@@ -92,9 +104,22 @@ struct weapon {
 	int weapon_info_index = -1;
 	// The weapon's own model instance, -1 when it is not drawn as a model.
 	int model_instance_num = -1;
+	// IFF team index of the weapon's firer (team queries read it); -1 none.
+	int team = -1;
 	// The weapon's own draws of the random factors of its class's curves.
 	modular_curve_seeds random_seeds = {0, 0};
+	// What the collision estimates read: seconds of life left, the greatest speed (units per
+	// second), the local-SSM stage, the creation time (16.16 fixed-point mission seconds) and the
+	// record flags (WF_ values).
+	float lifeleft = 0.0f;
+	float weapon_max_vel = 0.0f;
+	int lssm_stage = 0;
+	int64_t creation_time = 0;
+	int weapon_flags = 0;
 };
+
+// A homing weapon with this record flag follows mission gravity changes like any other weapon.
+constexpr int WF_FOLLOWS_GRAVITY_CHANGE = 0x100;
 
 extern weapon Weapons[MAX_WEAPONS];
 

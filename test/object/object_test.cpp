@@ -406,7 +406,7 @@ TEST_F(ObjectTable, ResettingCollidersRegistersEveryLiveObjectAgain)
 	const int b = create(OBJ_SHIP, -1, flags_of({Object_Flags::Collides}));
 	const int c = create(OBJ_SHIP, -1, flags_of({Object_Flags::Collides}));
 	obj_merge_created_list();
-	Collision_pair_cache[(static_cast<uint32_t>(a) << 16) + static_cast<uint32_t>(b)] = collider_pair();
+	Collision_pair_cache[(static_cast<uint32_t>(a) << 16) + static_cast<uint32_t>(b)] = collision_pair_cache_entry();
 	Objects[b].flags.set(Object_Flags::Should_be_dead);
 
 	obj_reset_colliders();
