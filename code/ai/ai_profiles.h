@@ -12,6 +12,8 @@ struct ai_profile_t {
 	// "$glide decay requires thrust:" and "$don't limit change in speed due to physics whack:".
 	bool glide_decay_requires_thrust = false;
 	bool no_speed_limit_on_whack = false;
+	// "$asteroids affected by physics whacks:": a weapon's push moves an asteroid it hits.
+	bool asteroids_affected_by_physics_whacks = false;
 };
 
 extern ZRK_vector<ai_profile_t> Ai_profiles;

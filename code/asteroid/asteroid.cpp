@@ -49,7 +49,6 @@ void (*stats_count_hit)(object*, object*, bool) = nullptr;
 bool (*weapon_hit_object)(object*, object*, const vec3d*, int) = nullptr;
 void (*weapon_hit_spawn_impact_effects)(object*, object*, bool, const vec3d*, const vec3d*, float, float, float) =
 	nullptr;
-int (*weapon_collision_next_check)(object*, object*, collision_pair*) = nullptr;
 } // namespace asteroid_seam
 
 namespace {
@@ -112,6 +111,7 @@ class creation_draws {
 
 bool list_initialized(const char* caller)
 {
+	(void)caller; // named by the assertion only
 	HCO_ASSERT_MSG(Asteroid_obj_list.next != nullptr,
 		"%s called before Asteroid_obj_list was initialized; this shouldn't happen. Get a coder!", caller);
 	return Asteroid_obj_list.next != nullptr;

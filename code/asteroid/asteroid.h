@@ -247,7 +247,7 @@ bool asteroid_is_within_view(const vec3d* pos);
 
 // The weapon-asteroid collision response (a = the asteroid, b = the weapon); 1 only when the
 // weapon can never reach the asteroid.
-int collide_asteroid_weapon(collision_pair* pair);
+int asteroid_weapon_collide(collision_pair* pair);
 
 // Operations of subsystems not built yet. Each is null until its issue fills it; null means the
 // operation does nothing (or reports "out of range" / "not reachable yet").
@@ -274,6 +274,4 @@ extern void (*stats_count_hit)(object* hit_objp, object* other_objp, bool from_b
 extern bool (*weapon_hit_object)(object* weapon_objp, object* other_objp, const vec3d* hitpos, int quadrant);
 extern void (*weapon_hit_spawn_impact_effects)(object* weapon_objp, object* other_objp, bool armed,
 	const vec3d* hitpos, const vec3d* hitnormal, float damage, float hull, float max_hull);
-// The collision estimates: whether the weapon can never reach the object (1) or when to test again.
-extern int (*weapon_collision_next_check)(object* weapon_objp, object* other_objp, collision_pair* pair);
 } // namespace asteroid_seam

@@ -37,6 +37,8 @@ enum class Info_Flags {
 	No_lighting,
 	// "model point shields": one shield quadrant per shield point of the ship instead of four.
 	Model_point_shields,
+	// "navbuoy": exploding asteroids do it no area damage.
+	Navbuoy,
 	NUM_VALUES
 };
 } // namespace Ship

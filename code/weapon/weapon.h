@@ -7,6 +7,7 @@
 #include "globalincs/types.h"
 #include "math/vecmat.h"
 #include "model/animation/modelanimation.h"
+#include "particle/ParticleHandles.h"
 #include "utils/modular_curves.h"
 
 namespace Weapon {
@@ -85,6 +86,11 @@ struct weapon_info {
 	int weapon_hitpoints = 0;
 	float lssm_stage5_vel = 0.0f;
 	float acceleration_time = 0.0f;
+	// What a hit on an asteroid reads: the damage, the mass that pushes the target (with the
+	// velocity) and the class's own impact effect (invalid for none).
+	float damage = 0.0f;
+	float mass = 1.0f;
+	particle::ParticleEffectHandle impact_weapon_expl_effect = particle::ParticleEffectHandle::invalid();
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;

@@ -413,26 +413,26 @@ TEST_F(AsteroidField, ReconfiguringTheFieldReplacesItsAsteroids)
 	}
 }
 
-TEST_F(AsteroidField, TheCreatedHookSeesTheNewAsteroid)
+TEST_F(AsteroidField, TheCreatedHookRunsWithTheNewAsteroid)
 {
 	load_all();
 	ASSERT_EQ(Script_system.createLuaState(), 1);
-	lua_State* L = Script_system.getLuaState();
+	std::vector<std::set<std::string>> seen;
+	define_peek(&seen);
 	ConditionalAction action;
 	action.scripts.hook_function.language = SC_LUA;
-	action.scripts.hook_function.function = luacpp::LuaFunction::createFromCode(L,
-		"created = (created or 0) + 1; ok, valid = pcall(function() return hv.Asteroid:isValid() end); if not ok then err = tostring(valid) end", "test action");
+	action.scripts.hook_function.function =
+		luacpp::LuaFunction::createFromCode(Script_system.getLuaState(), "peek()", "test action");
 	Script_system.addConditionalAction(OnAsteroidCreated->getHookId(), std::move(action));
 	Script_system.mergePendingActions();
 	Hooks_enabled = true;
 
 	ASSERT_NE(asteroid_create(&Asteroid_field, 2, 0), nullptr);
-	lua_getglobal(L, "created");
-	EXPECT_EQ(lua_tonumber(L, -1), 1.0);
-	lua_getglobal(L, "valid");
-	lua_getglobal(L, "err");
-	EXPECT_TRUE(lua_toboolean(L, -2)) << (lua_isstring(L, -1) ? lua_tostring(L, -1) : "");
-	lua_pop(L, 3);
+	ASSERT_NE(asteroid_create(&Asteroid_field, 1, 0), nullptr);
+	EXPECT_EQ(seen, (std::vector<std::set<std::string>>(2, {"Asteroid"})));
+	EXPECT_TRUE(Script_system.getHookVariables().empty() || Script_system.getHookVariables().begin()->second.empty())
+		<< "the variable lasts for the run only";
+
 	Hooks_enabled = false;
 	Script_system.clear();
 }

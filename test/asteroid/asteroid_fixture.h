@@ -10,7 +10,11 @@
 #include "gamesequence/gamesequence.h"
 #include "mod_table/mod_table.h"
 #include "object/object.h"
+#include "scripting/lua/LuaFunction.h"
+#include "scripting/scripting.h"
 #include "utils/Random.h"
+
+#include <set>
 
 #include <string>
 
@@ -139,6 +143,26 @@ class AsteroidWorld : public ModelTest {
 			objp->phys_info.rotvel = vm_zero_vector;
 		}
 		return objp;
+	}
+
+	// Defines the Lua global `peek`, which appends the names of the hook variables set at that moment
+	// (the scripts of a run see exactly these) to `seen`.
+	static void define_peek(std::vector<std::set<std::string>>* seen)
+	{
+		lua_State* L = Script_system.getLuaState();
+		auto function = luacpp::LuaFunction::createFromStdFunction(L,
+			[seen](lua_State*, const luacpp::LuaValueList&) {
+				std::set<std::string> names;
+				for (const auto& entry : Script_system.getHookVariables()) {
+					if (!entry.second.empty()) {
+						names.insert(entry.first);
+					}
+				}
+				seen->push_back(names);
+				return luacpp::LuaValueList();
+			});
+		function.pushValue(L);
+		lua_setglobal(L, "peek");
 	}
 
   private:
