@@ -8,6 +8,7 @@
 #include "globalincs/systemvars.h"
 #include "math/staticrand.h"
 #include "model/model.h"
+#include "network/multi.h"
 #include "scripting/ade.h"
 #include "scripting/hook_api.h"
 #include "scripting/hook_catalogue.h"
@@ -237,6 +238,39 @@ TEST_F(AsteroidField, OutsideNormalPlayEveryDrawComesFromTheSignature)
 	EXPECT_EQ(objp->net_signature, 0x4123);
 }
 
+TEST_F(AsteroidField, InNormalPlayTheSharedGeneratorIsDrawnInTheFixedOrder)
+{
+	load_all();
+	Asteroid_field.speed = 10.0f;
+	random_seed(99);
+	const object* objp = asteroid_create(&Asteroid_field, 2, 0);
+	ASSERT_NE(objp, nullptr);
+
+	// The same draws by hand: two check times, the position, the angles, the spin direction and
+	// size, the drift direction and the speed.
+	random_seed(99);
+	random_next_below(2001);
+	random_next_below(2001);
+	vec3d pos;
+	for (int axis = 0; axis < 3; ++axis) {
+		pos.a1d[axis] = -1000.0f + random_float01() * 2000.0f;
+	}
+	for (int i = 0; i < 3; ++i) {
+		random_float01();
+	}
+	vec3d spin;
+	vm_random_unit_vector(&spin);
+	const float spin_size = random_float01() * 0.25f + 0.1f;
+	vec3d drift;
+	vm_random_unit_vector(&drift);
+	const float speed = (0.9f + random_float01() * (2.8f - 0.9f)) * 10.0f;
+
+	EXPECT_TRUE(same(objp->pos, pos));
+	EXPECT_NEAR(objp->phys_info.rotvel.x, spin.x * spin_size, 1e-5f);
+	EXPECT_NEAR(objp->phys_info.vel.y, drift.y * speed, 1e-4f);
+	EXPECT_NEAR(objp->phys_info.vel.z, drift.z * speed, 1e-4f);
+}
+
 TEST_F(AsteroidField, CreationFailsCleanlyForBadTypesUnloadedModelsAndAFullTable)
 {
 	struct Case {
@@ -307,6 +341,25 @@ TEST_F(AsteroidField, APieceStartsBesideItsParentWithTheParentsDriftAndASpeedCap
 	vec3d back;
 	vm_sum_scaled(&back, &piece->pos, &piece->phys_info.vel, -0.5f);
 	EXPECT_TRUE(vm_vec_same(&piece->last_pos, &back));
+
+	// Only the server announces a piece.
+	static int announced = 0;
+	announced = 0;
+	asteroid_seam::send_create = [](object*, object*, int type, const vec3d*) {
+		EXPECT_EQ(type, 1);
+		++announced;
+	};
+	static net_player server;
+	server.flags = NETINFO_FLAG_AM_MASTER;
+	Net_player = &server;
+	Game_mode = GM_MULTIPLAYER;
+	ASSERT_NE(asteroid_sub_create(parent, 1, &rel), nullptr);
+	server.flags = 0;
+	ASSERT_NE(asteroid_sub_create(parent, 1, &rel), nullptr);
+	EXPECT_EQ(announced, 1);
+	Net_player = nullptr;
+	asteroid_seam::send_create = nullptr;
+	Game_mode = GM_NORMAL;
 
 	// A fast parent: the piece's velocity passes 80 and is halved.
 	parent->phys_info.vel = brm::v3(0, 0, 60);
