@@ -11,6 +11,8 @@ struct debris {
 	// model instance (-1 none).
 	int team = -1;
 	int model_instance_num = -1;
+	// The submodel of that model the piece is; -1 none.
+	int submodel_num = -1;
 };
 
 // Grows as pieces are made; a piece's index is its object's instance.

@@ -37,6 +37,8 @@ enum class Info_Flags {
 	No_lighting,
 	// "model point shields": one shield quadrant per shield point of the ship instead of four.
 	Model_point_shields,
+	// Collisions: ships may touch down on the class's landing surfaces.
+	Allow_landings,
 	// "navbuoy": exploding asteroids do it no area damage.
 	Navbuoy,
 	NUM_VALUES
@@ -47,8 +49,14 @@ enum class Info_Flags {
 namespace Ship {
 enum class Ship_Flags {
 	Dying = 7,                // the ship is going down: its pilot's weapon and energy keys do nothing
+	Depart_warp = 9,          // leaving through its warp-out effect
+	Arriving_stage_1 = 11,    // the first and second stages of a warp-in, for the ship itself and
+	Arriving_stage_1_dock_follower = 12, // for a ship docked to an arriving one
+	Arriving_stage_2 = 13,
+	Arriving_stage_2_dock_follower = 14,
 	Secondary_dual_fire = 20, // the current secondary bank fires from two points at once
 	Primitive_sensors = 33,   // "primitive-sensors": no targeting
+	Dont_collide_invis = 36,  // "don't-collide-invisible": crashes ignore the model's invisible faces
 	No_subspace_drive = 37,   // "no-subspace-drive"
 	No_ets = 53,              // "no-ets": no energy transfer
 	NUM_VALUES = 64
@@ -74,6 +82,8 @@ enum class Subsystem_Flags {
 	Fov_edited = 19,
 	Base_fov_edited = 20,
 	Max_fov_edited = 21,
+	// Collisions: the submodel is a surface ships may land on.
+	Allow_landing = 23,
 	NUM_VALUES = 64
 };
 } // namespace Model
@@ -161,6 +171,35 @@ struct subsystem_info {
 	int path_num = 0;
 };
 
+// How a class's ships respond to contacts with other solid objects ("$Collision Physics:"). The
+// landing and reorientation windows bound the light ship's speeds in its own axes and the contact
+// normal in its own axes: descent limits are stored negated, angle limits as the sine of the
+// table's degrees. Windows left at 0 never hold, so a class lands only when its table says how.
+struct ship_collision_physics {
+	float bounce = 5.0f;
+	float both_small_bounce = 5.0f;
+	float friction = 0.0f;
+	float rotation_factor = 0.2f;
+	// Radians per second; -1 for no cap.
+	float rotation_mag_max = -1.0f;
+	float landing_max_z = 0.0f;
+	float landing_min_z = 0.0f;
+	float landing_min_y = 0.0f;
+	float landing_max_x = 0.0f;
+	float landing_max_angle = 0.0f;
+	float landing_min_angle = 0.0f;
+	float landing_max_rot_angle = 0.0f;
+	float reorient_max_z = 0.0f;
+	float reorient_min_z = 0.0f;
+	float reorient_min_y = 0.0f;
+	float reorient_max_x = 0.0f;
+	float reorient_max_angle = 0.0f;
+	float reorient_min_angle = 0.0f;
+	float reorient_max_rot_angle = 0.0f;
+	float reorient_mult = 1.0f;
+	float landing_rest_angle = 0.0f;
+};
+
 struct ship_info {
 	char name[NAME_LENGTH] = "";
 	// Index into Ship_types; -1 when the class has no type.
@@ -195,6 +234,16 @@ struct ship_info {
 	// point, without and with afterburner.
 	ZRK_vector<int> normal_thruster_particles;
 	ZRK_vector<int> afterburner_thruster_particles;
+	// Collisions: the response physics, the damage type of the class's hull in a crash ("$Impact:"
+	// "+Damage Type:", -1 none) and the crash sounds (invalid: the game's defaults).
+	ship_collision_physics collision_physics;
+	// "$Collision LOD:": the detail level crashes test against; -1 the full detail.
+	int collision_lod = -1;
+	int collision_damage_type_idx = -1;
+	gamesnd_id collision_sound_heavy_idx;
+	gamesnd_id collision_sound_light_idx;
+	gamesnd_id collision_sound_shielded_idx;
+	gamesnd_id landing_sound_idx;
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -211,6 +260,9 @@ struct ship_type_info {
 	ZRK_vector<int> explosion_bitmap_anims;
 	// Range multiplier of the warp-hole sounds of its classes.
 	float warp_sound_range_multiplier = 1.0f;
+	// Collisions: a fast ship of a "$Warp Pushes:" type shoves ships of "$Warp Pushable:" types aside.
+	bool warp_pushes = false;
+	bool warp_pushable = false;
 };
 
 extern ZRK_vector<ship_type_info> Ship_types;
@@ -332,6 +384,9 @@ struct ship {
 	};
 	warp_portal warp_in;
 	warp_portal warp_out;
+	// Collisions: on a multiplayer client, the legacy timestamp before which no further crash
+	// impulse is applied to the ship.
+	int multi_collision_timestamp = 1;
 };
 
 extern ship Ships[MAX_SHIPS];

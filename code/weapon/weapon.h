@@ -10,6 +10,8 @@
 #include "particle/ParticleHandles.h"
 #include "utils/modular_curves.h"
 
+#include <cstdint>
+
 namespace Weapon {
 enum class Info_Flags {
 	Player_allowed, // "player allowed": the class may be part of a player loadout
@@ -21,6 +23,10 @@ enum class Info_Flags {
 	Homing_javelin,
 	Turns,
 	Local_ssm,
+	// Weapons shooting each other down: "bomb", and "no radius doubling" (a shootable weapon is
+	// otherwise hit as if twice its size).
+	Bomb,
+	No_radius_doubling,
 	NUM_VALUES
 };
 } // namespace Weapon
@@ -86,9 +92,14 @@ struct weapon_info {
 	int weapon_hitpoints = 0;
 	float lssm_stage5_vel = 0.0f;
 	float acceleration_time = 0.0f;
-	// What a hit on an asteroid reads: the damage, the mass that pushes the target (with the
-	// velocity) and the class's own impact effect (invalid for none).
+	// What weapon-weapon hits read: damage per hit and its damage type (-1 none), seconds of life
+	// and "$Armor Type:" (-1 none).
 	float damage = 0.0f;
+	int damage_type_idx = -1;
+	float lifetime = 1.0f;
+	int armor_type_idx = -1;
+	// What a hit on an asteroid reads: the mass that pushes the target (with the velocity) and the
+	// class's own impact effect (invalid for none).
 	float mass = 1.0f;
 	particle::ParticleEffectHandle impact_weapon_expl_effect = particle::ParticleEffectHandle::invalid();
 };
@@ -126,6 +137,8 @@ struct weapon {
 
 // A homing weapon with this record flag follows mission gravity changes like any other weapon.
 constexpr int WF_FOLLOWS_GRAVITY_CHANGE = 0x100;
+// Shot down by another weapon.
+constexpr int WF_DESTROYED_BY_WEAPON = 1 << 6;
 
 extern weapon Weapons[MAX_WEAPONS];
 
