@@ -4,6 +4,7 @@
 
 #include "asteroid/asteroid.h"
 
+#include "ai/ai_profiles.h"
 #include "debugconsole/console.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
@@ -12,6 +13,7 @@
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "network/multi.h"
+#include "object/collideshipship.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
@@ -41,14 +43,9 @@ uint16_t Next_asteroid_signature = ASTEROID_SIG_MIN;
 namespace asteroid_seam {
 void (*send_create)(object*, object*, int, const vec3d*) = nullptr;
 void (*send_hit)(object*, object*, const vec3d*, float, const vec3d*) = nullptr;
-void (*play_sound_3d)(int, const vec3d*, float) = nullptr;
 int (*weapon_area_damage_at)(object*, const vec3d*, float, float, float, float, float*, float*, float) = nullptr;
 void (*weapon_area_apply_blast)(object*, const vec3d*, float, bool) = nullptr;
-void (*ship_apply_blast_damage)(object*, object*, const vec3d*, float, int) = nullptr;
 void (*stats_count_hit)(object*, object*, bool) = nullptr;
-bool (*weapon_hit_object)(object*, object*, const vec3d*, int) = nullptr;
-void (*weapon_hit_spawn_impact_effects)(object*, object*, bool, const vec3d*, const vec3d*, float, float, float) =
-	nullptr;
 } // namespace asteroid_seam
 
 namespace {
@@ -352,7 +349,7 @@ object* asteroid_create(asteroid_field* field, int asteroid_type, int asteroid_s
 	vm_scaled_copy(&pi.rotvel, &spin, (draws.fraction() * 0.25f + 0.1f) * info.rotational_velocity_multiplier);
 	draws.unit_vector(&pi.vel);
 
-	const float skill = static_cast<float>(Game_skill_level);
+	const float skill = static_cast<float>(std::clamp(collide_seam::game_skill_level, 0, NUM_SKILL_LEVELS - 1));
 	const float lo = skill / 5.0f + 0.5f;
 	const float hi = 2.0f * skill / 5.0f + 2.0f;
 	float speed = (lo + draws.fraction() * (hi - lo)) * field->speed;

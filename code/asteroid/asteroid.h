@@ -250,28 +250,19 @@ bool asteroid_is_within_view(const vec3d* pos);
 int asteroid_weapon_collide(collision_pair* pair);
 
 // Operations of subsystems not built yet. Each is null until its issue fills it; null means the
-// operation does nothing (or reports "out of range" / "not reachable yet").
+// operation does nothing (or reports "out of range"). The blast damage to ships, the explosion
+// sound and the skill level go through collide_seam, the weapon's hit handling and impact effects
+// through collide_weapon_seam.
 namespace asteroid_seam {
 // The multiplayer issue: the asteroid-create and asteroid-hit notices to the other players.
 extern void (*send_create)(object* parent_objp, object* new_objp, int asteroid_type, const vec3d* relvec);
 extern void (*send_hit)(object* asteroid_objp, object* other_objp, const vec3d* hitpos, float damage,
 	const vec3d* force);
-// The sound issue: a game sound played in 3D at a position with a source radius (null: the
-// sound layer's snd_play_3d).
-extern void (*play_sound_3d)(int gamesnd, const vec3d* pos, float radius);
 // The weapons issue: the area-damage rule (-1 out of range, else 0 with damage and blast set) and
 // the blast impulse.
 extern int (*weapon_area_damage_at)(object* objp, const vec3d* center, float inner_rad, float outer_rad,
 	float max_blast, float max_damage, float* damage, float* blast, float limit);
 extern void (*weapon_area_apply_blast)(object* objp, const vec3d* center, float blast, bool make_shockwave);
-// The ship runtime issue: area damage to a ship (mode value 2).
-extern void (*ship_apply_blast_damage)(object* ship_objp, object* source_objp, const vec3d* center,
-	float damage, int damage_type);
 // The statistics issue: credits a weapon's owner with a hit.
 extern void (*stats_count_hit)(object* hit_objp, object* other_objp, bool from_blast);
-// The weapons issue: the weapon's own hit handling (returns whether it was armed) and its impact
-// effects.
-extern bool (*weapon_hit_object)(object* weapon_objp, object* other_objp, const vec3d* hitpos, int quadrant);
-extern void (*weapon_hit_spawn_impact_effects)(object* weapon_objp, object* other_objp, bool armed,
-	const vec3d* hitpos, const vec3d* hitnormal, float damage, float hull, float max_hull);
 } // namespace asteroid_seam

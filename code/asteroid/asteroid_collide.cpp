@@ -5,6 +5,7 @@
 #include "asteroid/asteroid.h"
 
 #include "math/fvi.h"
+#include "object/collideweaponweapon.h"
 #include "object/objcollide.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -82,16 +83,23 @@ int asteroid_weapon_collide(collision_pair* pair)
 		vec3d force;
 		vm_scaled_copy(&force, &weapon_objp->phys_info.vel, wip != nullptr ? wip->mass : 0.0f);
 		bool armed = false;
-		if (asteroid_seam::weapon_hit_object != nullptr) {
-			armed = asteroid_seam::weapon_hit_object(weapon_objp, asteroid_objp, &hitpos, -1);
+		if (collide_weapon_seam::weapon_hit_object != nullptr) {
+			armed = collide_weapon_seam::weapon_hit_object(weapon_objp, asteroid_objp, &hitpos, -1);
 		}
-		if (asteroid_seam::weapon_hit_spawn_impact_effects != nullptr) {
+		if (collide_weapon_seam::weapon_hit_spawn_impact_effects != nullptr) {
 			const asteroid& rock = Asteroids[asteroid_objp->instance];
-			const float max_hull = rock.asteroid_type >= 0 && rock.asteroid_type < static_cast<int>(Asteroid_info.size())
-			                           ? Asteroid_info[static_cast<size_t>(rock.asteroid_type)].hitpoints
-			                           : 0.0f;
-			asteroid_seam::weapon_hit_spawn_impact_effects(weapon_objp, asteroid_objp, armed, &hitpos, &hitnormal,
-				damage, asteroid_objp->hull_strength, max_hull);
+			weapon_impact_conditions conditions;
+			conditions.armor_type = 0;
+			conditions.shield_hit = true;
+			conditions.kind = 2;
+			conditions.damage = damage;
+			conditions.hull_strength = asteroid_objp->hull_strength;
+			conditions.max_hull_strength =
+				rock.asteroid_type >= 0 && rock.asteroid_type < static_cast<int>(Asteroid_info.size())
+					? Asteroid_info[static_cast<size_t>(rock.asteroid_type)].hitpoints
+					: 0.0f;
+			collide_weapon_seam::weapon_hit_spawn_impact_effects(weapon_objp, asteroid_objp, &hitpos, conditions,
+				armed, &hitnormal);
 		}
 		asteroid_hit(asteroid_objp, weapon_objp, &hitpos, damage, &force);
 	}

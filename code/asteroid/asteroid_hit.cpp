@@ -12,6 +12,7 @@
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "network/multi.h"
+#include "object/collideshipship.h"
 #include "object/collision_physics.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -159,8 +160,8 @@ float asteroid_create_explosion(object* asteroid_objp)
 void asteroid_explode_sound(object* asteroid_objp, int asteroid_type)
 {
 	const int sound = asteroid_type % 3 == 2 ? SND_ASTEROID_EXPLODE_LARGE : SND_ASTEROID_EXPLODE_SMALL;
-	if (asteroid_seam::play_sound_3d != nullptr) {
-		asteroid_seam::play_sound_3d(sound, &asteroid_objp->pos, asteroid_objp->radius);
+	if (collide_seam::snd_play_3d != nullptr) {
+		collide_seam::snd_play_3d(gamesnd_id(sound), &asteroid_objp->pos, 1.0f);
 		return;
 	}
 	snd_play_3d(gamesnd_get_game_sound(gamesnd_id(sound)), &asteroid_objp->pos, &Eye_position, asteroid_objp->radius);
@@ -190,8 +191,8 @@ void asteroid_do_area_effect(object* asteroid_objp)
 				-1) {
 			continue;
 		}
-		if (asteroid_seam::ship_apply_blast_damage != nullptr) {
-			asteroid_seam::ship_apply_blast_damage(objp, asteroid_objp, &asteroid_objp->pos, damage,
+		if (collide_seam::ship_apply_blast_damage != nullptr) {
+			collide_seam::ship_apply_blast_damage(objp, asteroid_objp, &asteroid_objp->pos, damage,
 				info->damage_type_index);
 		}
 		if (asteroid_seam::weapon_area_apply_blast != nullptr) {

@@ -9,8 +9,6 @@ int gs_current_stack = -1;
 gs_level gs[MAX_GAMESEQ_LEVELS];
 int gameseq_in_transition = 0;
 int Game_mode = 0;
-// Medium until a pilot's setting says otherwise.
-int Game_skill_level = 2;
 
 void gameseq_post_event(int event)
 {

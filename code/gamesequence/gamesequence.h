@@ -51,5 +51,3 @@ constexpr int GM_DEAD = 1 << 2;
 constexpr int GM_IN_MISSION = 1 << 5;
 
 extern int Game_mode;
-// The skill level of the game, 0 (easiest) to 4 (hardest).
-extern int Game_skill_level;

@@ -146,7 +146,7 @@ TEST_F(AsteroidField, ANewAsteroidLiesInTheBoxAndGetsItsMassHullAndMotionFromRad
 	const Case cases[] = {{0, 40.0f, 5.0f, 20.0f}, {4, 80.0f, 13.0f, 36.0f}};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.skill);
-		Game_skill_level = c.skill;
+		collide_seam::game_skill_level = c.skill;
 		for (int i = 0; i < 20; ++i) {
 			object* objp = asteroid_create(&Asteroid_field, 2, 1);
 			ASSERT_NE(objp, nullptr);

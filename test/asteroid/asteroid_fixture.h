@@ -9,6 +9,7 @@
 
 #include "gamesequence/gamesequence.h"
 #include "mod_table/mod_table.h"
+#include "object/collideshipship.h"
 #include "object/object.h"
 #include "scripting/lua/LuaFunction.h"
 #include "scripting/scripting.h"
@@ -28,10 +29,10 @@ class AsteroidWorld : public ModelTest {
 		asteroid_tables_reset();
 		obj_init();
 		m_saved_mode = Game_mode;
-		m_saved_skill = Game_skill_level;
+		m_saved_skill = collide_seam::game_skill_level;
 		m_saved_fix = Fix_field_bounding_box_checks;
 		Game_mode = GM_NORMAL;
-		Game_skill_level = 2;
+		collide_seam::game_skill_level = 2;
 		Asteroids_enabled = true;
 		Next_asteroid_signature = ASTEROID_SIG_MIN;
 		for (asteroid& rock : Asteroids) {
@@ -49,7 +50,7 @@ class AsteroidWorld : public ModelTest {
 		asteroid_level_init();
 		asteroid_tables_reset();
 		Game_mode = m_saved_mode;
-		Game_skill_level = m_saved_skill;
+		collide_seam::game_skill_level = m_saved_skill;
 		Fix_field_bounding_box_checks = m_saved_fix;
 		Asteroids_enabled = true;
 		ModelTest::TearDown();

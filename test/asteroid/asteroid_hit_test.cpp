@@ -9,6 +9,8 @@
 #include "network/multi.h"
 #include "io/timer.h"
 #include "object/collision_physics.h"
+#include "object/collideshipship.h"
+#include "object/collideweaponweapon.h"
 #include "object/objcollide.h"
 #include "scripting/hook_catalogue.h"
 #include "scripting/scripting.h"
@@ -62,9 +64,11 @@ class AsteroidHits : public test::AsteroidWorld {
 		Ai_profiles.assign(1, ai_profile_t());
 		Ai_profile_current = 0;
 		Spy = Calls();
-		asteroid_seam::play_sound_3d = [](int sound, const vec3d* pos, float) {
-			Spy.sounds.push_back(sound);
+		collide_seam::snd_play_3d = [](gamesnd_id sound, const vec3d* pos, float volume) {
+			EXPECT_FLOAT_EQ(volume, 1.0f);
+			Spy.sounds.push_back(sound.value());
 			Spy.sound_positions.push_back(*pos);
+			return -1;
 		};
 		asteroid_seam::weapon_area_damage_at = [](object* objp, const vec3d*, float, float, float, float,
 												   float* damage, float* blast, float) {
@@ -75,7 +79,7 @@ class AsteroidHits : public test::AsteroidWorld {
 			*blast = 3.0f;
 			return 0;
 		};
-		asteroid_seam::ship_apply_blast_damage = [](object* ship_objp, object*, const vec3d*, float damage, int) {
+		collide_seam::ship_apply_blast_damage = [](object* ship_objp, object*, const vec3d*, float damage, int) {
 			EXPECT_FLOAT_EQ(damage, 7.0f);
 			Spy.blast_damaged.push_back(OBJ_INDEX(ship_objp));
 		};
@@ -89,16 +93,23 @@ class AsteroidHits : public test::AsteroidWorld {
 			++Spy.stats;
 		};
 		asteroid_seam::send_hit = [](object*, object*, const vec3d*, float, const vec3d*) { ++Spy.hit_notices; };
-		asteroid_seam::weapon_hit_object = [](object*, object* other, const vec3d*, int quadrant) {
+		collide_weapon_seam::weapon_hit_object = [](object*, object* other, const vec3d*, int quadrant) {
 			EXPECT_EQ(quadrant, -1);
 			Spy.weapon_hits.push_back(OBJ_INDEX(other));
 			return true;
 		};
-		asteroid_seam::weapon_hit_spawn_impact_effects = [](object*, object*, bool armed, const vec3d*, const vec3d*,
-															 float, float hull, float max_hull) {
+		collide_weapon_seam::weapon_hit_spawn_impact_effects = [](object*, object*, const vec3d*,
+																	const weapon_impact_conditions& conditions, bool armed,
+																	const vec3d* hit_normal) {
 			EXPECT_TRUE(armed);
-			Spy.impact_hulls.push_back(hull);
-			Spy.impact_max_hulls.push_back(max_hull);
+			ASSERT_NE(hit_normal, nullptr);
+			EXPECT_LT(hit_normal->x, -0.99f) << "the face the weapon struck looks back at it";
+			EXPECT_EQ(conditions.armor_type, 0);
+			EXPECT_TRUE(conditions.shield_hit);
+			EXPECT_EQ(conditions.kind, 2);
+			EXPECT_FLOAT_EQ(conditions.damage, 30.0f);
+			Spy.impact_hulls.push_back(conditions.hull_strength);
+			Spy.impact_max_hulls.push_back(conditions.max_hull_strength);
 		};
 		particle::ParticleManager::create();
 		m_effect = particle::ParticleManager::get()->addEffect(particle::ParticleEffect("Hit"));
@@ -114,14 +125,14 @@ class AsteroidHits : public test::AsteroidWorld {
 
 	void TearDown() override
 	{
-		asteroid_seam::play_sound_3d = nullptr;
+		collide_seam::snd_play_3d = nullptr;
 		asteroid_seam::weapon_area_damage_at = nullptr;
-		asteroid_seam::ship_apply_blast_damage = nullptr;
+		collide_seam::ship_apply_blast_damage = nullptr;
 		asteroid_seam::weapon_area_apply_blast = nullptr;
 		asteroid_seam::stats_count_hit = nullptr;
 		asteroid_seam::send_hit = nullptr;
-		asteroid_seam::weapon_hit_object = nullptr;
-		asteroid_seam::weapon_hit_spawn_impact_effects = nullptr;
+		collide_weapon_seam::weapon_hit_object = nullptr;
+		collide_weapon_seam::weapon_hit_spawn_impact_effects = nullptr;
 		Asteroid_impact_effect = particle::ParticleEffectHandle::invalid();
 		weapon_reset_all();
 		particle::ParticleManager::shutdown();
