@@ -22,9 +22,9 @@
 #include "ship/ship.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <strings.h>
 
 int Collide_friendly = 1;
@@ -81,7 +81,8 @@ constexpr int64_t PLANET_WARNING_INTERVAL = 0x10000;
 // Ships of the same team below this radius take a quarter of the crash damage.
 constexpr float SMALL_FRIENDLY_RADIUS = 50.0f;
 
-bool Rotation_warned = false;
+// Set by the first warning; the model test may run on a collision worker.
+std::atomic<bool> Rotation_warned{false};
 int Player_collide_sound = -1;
 int AI_collide_sound = -1;
 int64_t Planet_warning_time = 0;
@@ -589,8 +590,7 @@ int ship_ship_model_test(collision_info_struct* info)
 			vm_difference(&info->light_rel_vel, &light_obj->phys_info.vel, &heavy_obj->phys_info.vel);
 		}
 	} else {
-		if (!Rotation_warned) {
-			Rotation_warned = true;
+		if (!Rotation_warned.exchange(true)) {
 			dialogs_report_warning(LOCATION,
 				"Ship '%s' rotates too quickly!  Rotational collision detection has been skipped.",
 				heavy_shipp->ship_name);

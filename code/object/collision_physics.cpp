@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -236,6 +237,9 @@ bool client_may_apply(const object* heavy, const object* lighter)
 }
 
 } // namespace
+
+// The byte fill below relies on this.
+static_assert(std::is_trivially_copyable_v<collision_info_struct>);
 
 void collision_info_init(collision_info_struct* info, object* heavy, object* light)
 {

@@ -186,7 +186,8 @@ obj_delete_handler obj_get_delete_handler(int type);
 // Whether a debris object may be freed to make room (the debris module answers); none: yes.
 using obj_expendable_check = bool (*)(const object* objp);
 void obj_set_debris_expendable_check(obj_expendable_check check);
-// Releases one object-linked sound by its index (the object-sound module fills it).
+// Releases one object-linked sound by its position in objsnd_num: object_sound_delete unless a
+// test puts its own here (null puts object_sound_delete back).
 using obj_sound_release = void (*)(object* objp, int index);
 void obj_set_sound_release(obj_sound_release release);
 // Deletes the weapons whose cached collision pairs show they expire before their next test;

@@ -9,6 +9,7 @@
 #include "globalincs/types.h"
 #include "math/vecmat.h"
 #include "model/animation/modelanimation.h"
+#include "particle/ParticleHandles.h"
 
 #include <memory>
 
@@ -59,6 +60,7 @@ enum class Ship_Flags {
 	Dont_collide_invis = 36,  // "don't-collide-invisible": crashes ignore the model's invisible faces
 	No_subspace_drive = 37,   // "no-subspace-drive"
 	No_ets = 53,              // "no-ets": no energy transfer
+	Vaporize = 31,            // "vaporize": the ship leaves vaporised shards, not hull debris
 	NUM_VALUES = 64
 };
 } // namespace Ship
@@ -169,6 +171,11 @@ struct subsystem_info {
 	std::shared_ptr<stepped_translation> stepped_translation_info;
 	// A path index, -1 before linking, -2 when no path leads to the subsystem.
 	int path_num = 0;
+	// What debris from this subsystem burns with (hull and small pieces; none: the class's
+	// defaults) and how dense its hull pieces are.
+	particle::ParticleEffectHandle debris_flame_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle shrapnel_flame_particles = particle::ParticleEffectHandle::invalid();
+	float density = 1.0f;
 };
 
 // How a class's ships respond to contacts with other solid objects ("$Collision Physics:"). The
@@ -244,6 +251,29 @@ struct ship_info {
 	gamesnd_id collision_sound_light_idx;
 	gamesnd_id collision_sound_shielded_idx;
 	gamesnd_id landing_sound_idx;
+	// What debris reads of the class: the species, the generic shard model with its submodel count,
+	// the "$Debris:" values (lifetimes in seconds, hit points, a chance 0 to 1 for lightning arcs;
+	// -1 where a value is not given) and the effects pieces burn and die with.
+	int species = 0;
+	int generic_debris_model_num = -1;
+	int generic_debris_num_submodels = 0;
+	float debris_min_lifetime = -1.0f;
+	float debris_max_lifetime = -1.0f;
+	float debris_min_hitpoints = -1.0f;
+	float debris_max_hitpoints = -1.0f;
+	float debris_hitpoints_radius_multi = -1.0f;
+	float debris_damage_mult = 1.0f;
+	float debris_arc_percent = 0.5f;
+	float debris_gravity_const = 1.0f;
+	float debris_density = 1.0f;
+	gamesnd_id debris_ambient_sound;
+	gamesnd_id debris_explosion_sound;
+	particle::ParticleEffectHandle debris_flame_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle shrapnel_flame_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle debris_end_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle shrapnel_end_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle default_subsys_debris_flame_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle default_subsys_shrapnel_flame_particles = particle::ParticleEffectHandle::invalid();
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -374,6 +404,10 @@ struct ship {
 	int64_t base_texture_anim_ms = 0;
 	// Per glow bank: false while the ship has the bank switched off; banks beyond the list are on.
 	ZRK_vector<bool> glow_point_bank_active;
+	// What debris takes from its ship: the alternate type name (-1 none) and the damage type its
+	// pieces deal (-1 none).
+	int alt_type_index = -1;
+	int debris_damage_type_idx = -1;
 	// While the ship warps in or out: the warp effect's portal. What lies behind the portal (against
 	// its forward axis) is not yet, or no longer, in normal space; hyperspace effects have no portal.
 	struct warp_portal {

@@ -11,6 +11,7 @@
 #include "utils/modular_curves.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Weapon {
 enum class Info_Flags {
@@ -27,11 +28,13 @@ enum class Info_Flags {
 	// otherwise hit as if twice its size).
 	Bomb,
 	No_radius_doubling,
+	Cmeasure, // "cmeasure": a countermeasure that draws off missiles
 	NUM_VALUES
 };
 } // namespace Weapon
 
 struct weapon;
+struct mc_info;
 
 // How a shot of a class is drawn (weapon_info::render_type).
 constexpr int WEAPON_RENDER_NONE = -1;
@@ -98,9 +101,10 @@ struct weapon_info {
 	int damage_type_idx = -1;
 	float lifetime = 1.0f;
 	int armor_type_idx = -1;
-	// What a hit on an asteroid reads: the mass that pushes the target (with the velocity) and the
-	// class's own impact effect (invalid for none).
+	// The mass whose momentum a hit pushes the target with.
 	float mass = 1.0f;
+	// The class's own impact effect (invalid for none); a hit on an asteroid shows the table's
+	// impact effect only without it.
 	particle::ParticleEffectHandle impact_weapon_expl_effect = particle::ParticleEffectHandle::invalid();
 };
 
@@ -133,6 +137,9 @@ struct weapon {
 	int lssm_stage = 0;
 	int64_t creation_time = 0;
 	int weapon_flags = 0;
+	// The weapon's last collision query against a model, kept for its hit handling; null before the
+	// first. Each query replaces the previous copy.
+	std::shared_ptr<mc_info> collisionInfo;
 };
 
 // A homing weapon with this record flag follows mission gravity changes like any other weapon.

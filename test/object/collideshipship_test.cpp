@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,86 @@ TEST_F(ShipShip, ThePlayersCrashWarnsAndIsScaledBySkill)
 	ASSERT_EQ(Damages.size(), 2u);
 	EXPECT_NEAR(Damages[0].damage, damage / 100.0f, 0.1f);
 	EXPECT_EQ(Warnings, std::vector<std::string>{"Collision"});
+}
+
+TEST_F(ShipShip, PairsThatMustNotTouchAreLeftAlone)
+{
+	static bool rollback = false;
+	collide_seam::multi_rollback_active = [] { return rollback; };
+	net_player client;
+	struct Case {
+		const char* name;
+		std::function<void(object* a, object* b)> arrange;
+		bool crash;
+	};
+	const Case cases[] = {
+		{"two hostile fighters", [](object*, object*) {}, true},
+		{"a shared collision group",
+			[](object* a, object* b) {
+				a->collision_groups = 0x3;
+				b->collision_groups = 0x2;
+			},
+			false},
+		{"different collision groups",
+			[](object* a, object* b) {
+				a->collision_groups = 0x1;
+				b->collision_groups = 0x2;
+			},
+			true},
+		{"the multiplayer rollback replays",
+			[](object*, object*) {
+				Game_mode = GM_MULTIPLAYER;
+				rollback = true;
+			},
+			false},
+		{"the player's ship past its first warp-out stage",
+			[](object*, object* b) {
+				Player_obj = b;
+				collide_seam::player_control_mode = 2;
+			},
+			false},
+		{"the player's ship in its first warp-out stage",
+			[](object*, object* b) {
+				Player_obj = b;
+				collide_seam::player_control_mode = 1;
+			},
+			true},
+		{"a client, neither ship the player's",
+			[&client](object*, object*) {
+				Game_mode = GM_MULTIPLAYER;
+				Net_player = &client;
+			},
+			false},
+		{"a client and its own ship",
+			[&client](object*, object* b) {
+				Game_mode = GM_MULTIPLAYER;
+				Net_player = &client;
+				Player_obj = b;
+			},
+			true},
+		{"one ship arriving through its warp-in",
+			[](object* a, object*) { ship_of(a).flags.set(Ship::Ship_Flags::Arriving_stage_1); }, false},
+		{"one ship about to be deleted", [](object* a, object*) { a->flags.set(Object_Flags::Should_be_dead); },
+			false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		obj_init();
+		Sounds.clear();
+		Game_mode = 0;
+		Net_player = nullptr;
+		Player_obj = nullptr;
+		rollback = false;
+		collide_seam::player_control_mode = 0;
+		object* heavy = fly(fighter, vm_make_vec(0, 0, 0), vm_make_vec(0, 0, 0), 100.0f, 0);
+		object* light = fly(fighter, vm_make_vec(0, 0, 30), vm_make_vec(0, 0, 8), 50.0f, 1);
+		c.arrange(heavy, light);
+		EXPECT_EQ(collide(heavy, light), 0);
+		EXPECT_EQ(!Sounds.empty(), c.crash);
+	}
+	Game_mode = 0;
+	Net_player = nullptr;
+	collide_seam::multi_rollback_active = nullptr;
 }
 
 TEST_F(ShipShip, SameTeamShipsCollideOnlyAsTheFriendlySwitchAndTheDrawnFlagAllow)

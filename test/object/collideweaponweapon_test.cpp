@@ -79,7 +79,7 @@ class WeaponWeaponOn : public test::CollisionTestOn<Base> {
 		test::CollisionTestOn<Base>::TearDown();
 	}
 
-	struct Spec {
+	struct Shot {
 		int hitpoints;
 		bool bomb;
 		float damage;
@@ -87,23 +87,23 @@ class WeaponWeaponOn : public test::CollisionTestOn<Base> {
 
 	// Weapon `index` (0 = A, 1 = B) of its own class, fired by its own parent, heading along `dir`
 	// through `pos` in this frame.
-	object* add_weapon(int index, const Spec& spec, const vec3d& pos, const vec3d& dir)
+	object* add_weapon(int index, const Shot& shot, const vec3d& pos, const vec3d& dir)
 	{
-		return add_weapon(index, spec, pos, dir, index);
+		return add_weapon(index, shot, pos, dir, index);
 	}
 
-	object* add_weapon(int index, const Spec& spec, const vec3d& pos, const vec3d& dir, int team)
+	object* add_weapon(int index, const Shot& shot, const vec3d& pos, const vec3d& dir, int team)
 	{
 		weapon_info wi;
-		wi.weapon_hitpoints = spec.hitpoints;
-		wi.damage = spec.damage;
-		if (spec.bomb) {
+		wi.weapon_hitpoints = shot.hitpoints;
+		wi.damage = shot.damage;
+		if (shot.bomb) {
 			wi.wi_flags.set(Weapon::Info_Flags::Bomb);
 		}
 		Weapon_info.push_back(wi);
 		object* objp = this->add_object(OBJ_WEAPON, index, pos, 1.0f, 1.0f);
 		objp->parent_sig = 1000 + index;
-		objp->hull_strength = static_cast<float>(spec.hitpoints);
+		objp->hull_strength = static_cast<float>(shot.hitpoints);
 		vm_vector_2_matrix(&objp->orient, &dir, nullptr, nullptr);
 		vm_sum_scaled(&objp->last_pos, &pos, &dir, -5.0f);
 		weapon& w = Weapons[index];
@@ -115,7 +115,7 @@ class WeaponWeaponOn : public test::CollisionTestOn<Base> {
 	}
 
 	// Two weapons meeting head-on at the origin.
-	std::pair<object*, object*> head_on(const Spec& a, const Spec& b)
+	std::pair<object*, object*> head_on(const Shot& a, const Shot& b)
 	{
 		object* A = add_weapon(0, a, vm_make_vec(0, 0, -0.5f), vm_make_vec(0, 0, 1));
 		object* B = add_weapon(1, b, vm_make_vec(0, 0, 0.5f), vm_make_vec(0, 0, -1));
@@ -142,8 +142,8 @@ TEST_F(WeaponWeapon, OutcomeByWhichWeaponsCanBeShot)
 {
 	struct Case {
 		const char* name;
-		Spec a;
-		Spec b;
+		Shot a;
+		Shot b;
 		float a_hull;
 		float b_hull;
 		std::vector<std::string> events;
@@ -182,8 +182,8 @@ TEST_F(WeaponWeapon, OutcomeByWhichWeaponsCanBeShot)
 
 TEST_F(WeaponWeapon, PairsThatNeverMeetAreForgottenAndPairsNotYetDueKept)
 {
-	const Spec bomb = {50, true, 100};
-	const Spec laser = {0, false, 20};
+	const Shot bomb = {50, true, 100};
+	const Shot laser = {0, false, 20};
 	struct Case {
 		const char* name;
 		std::function<void(object* A, object* B)> arrange;
