@@ -40,6 +40,8 @@ enum class Info_Flags {
 	Model_point_shields,
 	// Collisions: ships may touch down on the class's landing surfaces.
 	Allow_landings,
+	// "navbuoy": exploding asteroids do it no area damage.
+	Navbuoy,
 	// Weapon hits: "surface shields" (the hull stands in for a missing or missed shield mesh) and
 	// "auto spread shields" (a sphere swept along the shot finds the hull).
 	Surface_shields,

@@ -7,6 +7,7 @@
 #include "globalincs/types.h"
 #include "math/vecmat.h"
 #include "model/animation/modelanimation.h"
+#include "particle/ParticleHandles.h"
 #include "utils/modular_curves.h"
 #include "decals/decals.h"
 
@@ -106,6 +107,9 @@ struct weapon_info {
 	int armor_type_idx = -1;
 	// The mass whose momentum a hit pushes the target with.
 	float mass = 1.0f;
+	// The class's own impact effect (invalid for none); a hit on an asteroid shows the table's
+	// impact effect only without it.
+	particle::ParticleEffectHandle impact_weapon_expl_effect = particle::ParticleEffectHandle::invalid();
 	// What a hit on a ship or prop reads: "$Damage Time:" and "+Attenuation Damage:" (-1 none); the
 	// "$Angle of Incidence Damage Multiplier:" values at head-on (+Max:) and grazing (+Min:)
 	// incidence; gravity constant; the shockwave's inner radius; "$Shield Impact Effect Radius:"
