@@ -78,6 +78,94 @@ TEST_F(ShipWeaponTest, ShieldsAndHullDecideWhatIsHit)
 	}
 }
 
+TEST_F(ShipWeaponTest, SurfaceShieldsTakeTheHullWhereTheModelHasNoShieldMesh)
+{
+	brm::Model bare = box_model();
+	bare.has_shield = false;
+	bare.shield = brm::Shield();
+	bare.shield_tree.clear();
+	polymodel* pm = load_more("bare.brm", bare);
+	ASSERT_NE(pm, nullptr);
+	ASSERT_EQ(pm->shield.n_tris, 0);
+	Ship_info[0].model_num = pm->id;
+
+	struct Case {
+		const char* name;
+		bool surface;
+		bool bypass;
+		float section;
+		int quadrant;
+	};
+	const Case cases[] = {
+		{"plain shields without a mesh", false, false, 100.0f, -1},
+		{"surface shields", true, false, 100.0f, 2},
+		{"surface shields that allow bypass", true, true, 100.0f, -1},
+		{"surface shields, section down", true, false, 0.0f, -1},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		calls.clear();
+		Ship_info[0].flags.set(Ship::Info_Flags::Surface_shields, c.surface);
+		Ship_info[0].auto_spread_allow_bypass = c.bypass;
+		object* ship_obj = add_ship(vm_zero_vector, 30.0f, 0, c.section);
+		Ships[ship_obj->instance].model_instance_num = model_create_instance(OBJ_INDEX(ship_obj), pm->id);
+		object* weapon_obj = add_weapon(vm_make_vec(0, 0, -30), vm_make_vec(0, 0, -5), SHOT_SPEED);
+		collision_pair pair = pair_of(ship_obj, weapon_obj);
+		ship_weapon_collide(&pair);
+		const auto damage = damage_calls();
+		ASSERT_EQ(damage.size(), 1u);
+		EXPECT_EQ(damage[0].quadrant, c.quadrant);
+		EXPECT_NEAR(damage[0].point.z, -10.0f, 1e-3f) << "the hull's face, not the shield's";
+	}
+}
+
+TEST_F(ShipWeaponTest, AutoSpreadShieldsWidenTheShotOnceItHasFlownItsSpan)
+{
+	struct Case {
+		const char* name;
+		float spread;
+		float min_span;
+		bool just_launched;
+		bool bypass;
+		int hit; // -2 nothing, -1 hull, 0 a shield section
+	};
+	// The shot passes 2 units beside the hull.
+	const Case cases[] = {
+		{"a spread wider than the miss", 5.0f, -1.0f, false, false, 0},
+		{"the same with bypass", 5.0f, -1.0f, false, true, -1},
+		{"a spread narrower than the miss", 1.0f, -1.0f, false, false, -2},
+		{"a shot younger than its minimum span", 5.0f, 100.0f, true, false, -2},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		calls.clear();
+		ship_info& sip = Ship_info[0];
+		sip.flags.set(Ship::Info_Flags::Auto_spread_shields);
+		sip.auto_spread_shield_radius = c.spread;
+		sip.auto_spread_min_weapon_span = c.min_span;
+		sip.auto_spread_allow_bypass = c.bypass;
+		object* ship_obj = add_ship(vm_zero_vector);
+		object* weapon_obj = add_weapon(vm_make_vec(12, 0, -30), vm_make_vec(12, 0, -5), SHOT_SPEED);
+		Weapons[weapon_obj->instance].start_pos = c.just_launched ? vm_make_vec(12, 0, -30) : vm_make_vec(12, 0, -500);
+		collision_pair pair = pair_of(ship_obj, weapon_obj);
+		ship_weapon_collide(&pair);
+		const auto damage = damage_calls();
+		if (c.hit == -2) {
+			EXPECT_TRUE(damage.empty());
+			continue;
+		}
+		ASSERT_EQ(damage.size(), 1u);
+		if (c.hit == -1) {
+			EXPECT_EQ(damage[0].quadrant, -1);
+		} else {
+			EXPECT_GE(damage[0].quadrant, 0);
+		}
+		// The hit lies on the shot's own line.
+		EXPECT_NEAR(damage[0].point.x, 12.0f, 1e-3f);
+		EXPECT_LT(damage[0].point.z, -5.0f);
+	}
+}
+
 TEST_F(ShipWeaponTest, ADownSectionIsReportedToTheAiWhenTheProfileAsks)
 {
 	for (const bool fix : {false, true}) {
