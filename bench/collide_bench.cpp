@@ -1,5 +1,5 @@
 // The collision pass over a generated field: 1,000 ships, debris and asteroids and 2,000 weapons,
-// a fifth of them crowded into one corner so that many overlap. The pass runs with the worker pool
+// a tenth of them crowded into one corner so that many overlap. The pass runs with the worker pool
 // at no threads, one and all the machine's threads, against a floor that finds the same pairs by
 // testing every pair of objects and calls the same responses inline. The sort and sweep alone is
 // measured against the standard sort over the same sweeps.
@@ -61,12 +61,12 @@ void build_field()
 
 	std::mt19937 rng(1234);
 	std::uniform_real_distribution<float> wide(0.0f, 4000.0f);
-	std::uniform_real_distribution<float> crowded(0.0f, 500.0f);
+	std::uniform_real_distribution<float> crowded(0.0f, 1000.0f);
 	std::uniform_real_distribution<float> unit(0.0f, 1.0f);
 	flagset<Object::Object_Flags> collides;
 	collides.set(Object::Object_Flags::Collides);
 	const auto place = [&](int i) {
-		auto& d = i % 5 == 0 ? crowded : wide;
+		auto& d = i % 10 == 0 ? crowded : wide;
 		return vm_make_vec(d(rng), d(rng), d(rng));
 	};
 	int ships = 0;
