@@ -9,6 +9,7 @@ int Num_unknown_loadout_classes = 0;
 mission The_mission;
 int64_t Missiontime = 0;
 char Mission_file_name[32] = "";
+ZRK_vector<p_object> Parse_objects;
 
 using Mission::Parse_Object_Flags;
 

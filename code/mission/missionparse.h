@@ -167,3 +167,23 @@ struct mission {
 extern mission The_mission;
 // Time since the mission started, in 16.16 fixed-point seconds.
 extern int64_t Missiontime;
+
+struct p_object;
+// A link of a parse object's dock list (newest first): the dock point of this ship's model by name,
+// exactly as the mission file gives it, and the parse object docked there.
+struct parse_dock_link {
+	parse_dock_link* next = nullptr;
+	char dockpoint[NAME_LENGTH] = "";
+	p_object* docked_objp = nullptr;
+};
+
+// A ship as the mission file describes it, before the ship exists. So far what the initial docking
+// reads: its flags and its dock links (objectdock.h keeps both sides of each link).
+struct p_object {
+	parse_object_flagset flags;
+	parse_dock_link* dock_list = nullptr;
+};
+
+// The ships of the mission file, in file order. Dock links point at elements, so the reader fills
+// the list before it links them.
+extern ZRK_vector<p_object> Parse_objects;

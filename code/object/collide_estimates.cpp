@@ -5,6 +5,7 @@
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "object/objcollide.h"
+#include "object/objectdock.h"
 #include "osapi/dialogs.h"
 #include "io/timer.h"
 #include "ship/ship.h"
@@ -304,7 +305,7 @@ int collide_predict_obstacle_ahead(float distance)
 			if (!ship_class_is_big(x)) {
 				continue;
 			}
-			if (collide_seam::dock_group_contains != nullptr && collide_seam::dock_group_contains(player, x)) {
+			if (dock_group_contains(player, x)) {
 				continue;
 			}
 			if (collide_model_sphere_line(&player->pos, &goal, x, sweep_radius) != 0) {

@@ -20,7 +20,6 @@ std::atomic<bool> Collision_queueing_done{true};
 
 namespace collide_seam {
 int (*beam_collide_early_out)(object* beam, object* other) = nullptr;
-bool (*dock_group_contains)(const object* group_member, const object* objp) = nullptr;
 } // namespace collide_seam
 
 namespace {

@@ -129,7 +129,4 @@ void weapon_update_gravity_flags();
 namespace collide_seam {
 // Nonzero when the beam cannot hit the other object now (the weapons issue fills it; none: test).
 extern int (*beam_collide_early_out)(object* beam, object* other);
-// Whether the object is in the docked group of `group_member` (the docking step of the objects
-// issue fills it; none: only the object itself).
-extern bool (*dock_group_contains)(const object* group_member, const object* objp);
 } // namespace collide_seam

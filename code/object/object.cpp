@@ -1,15 +1,20 @@
 #include "object/object.h"
 
+#include "asteroid/asteroid.h"
+#include "debris/debris.h"
 #include "debugconsole/console.h"
 #include "fireball/fireballs.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
+#include "jumpnode/jumpnode.h"
 #include "model/model.h"
 #include "network/multi.h"
 #include "object/objcollide.h"
+#include "object/objectdock.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
+#include "prop/prop.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
@@ -335,8 +340,8 @@ void object_clear(object* objp)
 	objp->net_signature = 0;
 	objp->pre_move_hooks.clear();
 	objp->post_move_hooks.clear();
-	obj_free_dock_list(&objp->dock_list);
-	obj_free_dock_list(&objp->dead_dock_list);
+	dock_free_links(objp);
+	dead_dock_free_links(objp);
 }
 
 void obj_init()
@@ -514,8 +519,8 @@ void obj_delete(int objnum)
 		}
 	}
 
-	obj_free_dock_list(&objp->dock_list);
-	obj_free_dock_list(&objp->dead_dock_list);
+	dock_free_links(objp);
+	dead_dock_free_links(objp);
 	for (size_t i = 0; i < objp->objsnd_num.size(); ++i) {
 		if (objp->objsnd_num[i] != -1 && Sound_release != nullptr) {
 			Sound_release(objp, static_cast<int>(i));
@@ -627,6 +632,17 @@ const char* const Object_type_names[MAX_OBJECT_TYPES] = {
 	"Prop",
 };
 
+namespace {
+// The live prop an object shows, or null.
+const prop* prop_for_object(const object* objp)
+{
+	if (objp->instance < 0 || objp->instance >= static_cast<int>(Props.size()) || !Props[objp->instance].has_value()) {
+		return nullptr;
+	}
+	return &*Props[objp->instance];
+}
+} // namespace
+
 int object_get_model(const object* objp)
 {
 	if (objp == nullptr || objp->instance < 0) {
@@ -647,9 +663,31 @@ int object_get_model(const object* objp)
 		const int cls = Weapons[objp->instance].weapon_info_index;
 		return cls >= 0 && cls < static_cast<int>(Weapon_info.size()) ? Weapon_info[cls].model_num : -1;
 	}
+	case OBJ_DEBRIS:
+		return objp->instance < static_cast<int>(Debris.size()) ? Debris[objp->instance].model_num : -1;
+	case OBJ_ASTEROID: {
+		if (objp->instance >= MAX_ASTEROIDS) {
+			return -1;
+		}
+		const asteroid& asp = Asteroids[objp->instance];
+		if (asp.asteroid_type < 0 || asp.asteroid_type >= static_cast<int>(Asteroid_info.size())) {
+			return -1;
+		}
+		const asteroid_info& type = Asteroid_info[asp.asteroid_type];
+		return asp.asteroid_subtype >= 0 && asp.asteroid_subtype < static_cast<int>(type.subtypes.size())
+		           ? type.subtypes[asp.asteroid_subtype].model_number
+		           : -1;
+	}
 	case OBJ_RAW_BRM: {
 		const auto it = Raw_model_objects.find(objp->instance);
 		return it != Raw_model_objects.end() ? it->second.model_num : -1;
+	}
+	case OBJ_PROP: {
+		const prop* pp = prop_for_object(objp);
+		if (pp == nullptr || pp->prop_info_index < 0 || pp->prop_info_index >= static_cast<int>(Prop_info.size())) {
+			return -1;
+		}
+		return Prop_info[pp->prop_info_index].model_num;
 	}
 	default:
 		return -1;
@@ -658,7 +696,11 @@ int object_get_model(const object* objp)
 
 int object_get_model_instance(const object* objp)
 {
-	if (objp == nullptr || objp->instance < 0) {
+	if (objp == nullptr) {
+		return -1;
+	}
+	// A jump node finds its node by slot; its instance is -1.
+	if (objp->instance < 0 && objp->type != OBJ_JUMP_NODE) {
 		return -1;
 	}
 	switch (objp->type) {
@@ -666,6 +708,23 @@ int object_get_model_instance(const object* objp)
 		return objp->instance < MAX_SHIPS ? Ships[objp->instance].model_instance_num : -1;
 	case OBJ_WEAPON:
 		return objp->instance < MAX_WEAPONS ? Weapons[objp->instance].model_instance_num : -1;
+	case OBJ_DEBRIS:
+		return objp->instance < static_cast<int>(Debris.size()) ? Debris[objp->instance].model_instance_num : -1;
+	case OBJ_ASTEROID:
+		return objp->instance < MAX_ASTEROIDS ? Asteroids[objp->instance].model_instance_num : -1;
+	case OBJ_JUMP_NODE: {
+		const CJumpNode* jnp = jumpnode_get_by_objnum(OBJ_INDEX(objp));
+		HCO_ASSERT_MSG(jnp != nullptr, "Could not find jump node!");
+		return jnp != nullptr ? jnp->GetPolymodelInstanceNum() : -1;
+	}
+	case OBJ_RAW_BRM: {
+		const auto it = Raw_model_objects.find(objp->instance);
+		return it != Raw_model_objects.end() ? it->second.model_instance_num : -1;
+	}
+	case OBJ_PROP: {
+		const prop* pp = prop_for_object(objp);
+		return pp != nullptr ? pp->model_instance_num : -1;
+	}
 	default:
 		return -1;
 	}

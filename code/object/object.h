@@ -74,12 +74,14 @@ enum class Object_Flags {
 extern const char* const Object_type_names[MAX_OBJECT_TYPES];
 
 struct object;
-// A node of an object's list of docked partners; the docking code owns what follows `next`.
-struct dock_instance {
-	dock_instance* next = nullptr;
-	int dockpoint_used = -1;
+// A node of an object's list of docked partners (newest first): the dock point of this object's
+// model in use, and the object docked there. The docking code (objectdock.h) keeps both sides.
+struct dock_link {
+	dock_link* next = nullptr;
+	int dockpoint = -1;
 	object* docked_objp = nullptr;
 };
+using dock_instance = dock_link;
 
 // Links into whichever of the free, used and created lists holds a slot. They belong to the table,
 // not to the record's value: assigning a record (`Objects[i] = object()`) leaves them alone.
@@ -119,8 +121,8 @@ struct object : object_slot_links {
 	ZRK_vector<int> objsnd_num;
 	uint16_t net_signature = 0;
 	int num_pairs = 0;
-	dock_instance* dock_list = nullptr;
-	dock_instance* dead_dock_list = nullptr;
+	dock_link* dock_list = nullptr;
+	dock_link* dead_dock_list = nullptr;
 	// Bit mask of the collision groups 0 to 31 the object belongs to.
 	int collision_groups = 0;
 	// Script callbacks run before and after physics moves the object.
@@ -220,7 +222,50 @@ struct raw_model_object {
 };
 extern ZRK_map<int, raw_model_object> Raw_model_objects;
 
-// The model instance of a ship or weapon object, -1 for every other object and for none.
+// The model instance of a ship, weapon, debris, asteroid, jump node, raw model object or prop;
+// -1 for every other object and for none.
 int object_get_model_instance(const object* objp);
-// The model of a ship (its class's), weapon (its class's) or raw model object; -1 for others.
+// The model of a ship (its class's), weapon (its class's), debris piece, asteroid (its type's for
+// its subtype), raw model object or prop (its class's); -1 for others, jump nodes included.
 int object_get_model(const object* objp);
+
+// Per-type questions about an object (object_queries.cpp).
+struct polymodel;
+struct polymodel_instance;
+struct ship;
+// The instance and model behind the numbers above; null for none.
+polymodel_instance* object_get_model_instance_ptr(const object* objp);
+polymodel* object_get_model_ptr(const object* objp);
+// The object's IFF team: asteroids are the traitor team's, jump nodes the player's; -1 (reported)
+// for an object without a team.
+int obj_team(const object* objp);
+// Hull strength over the ship's maximum; 0 for other objects, and for negative hull unless allowed.
+float get_hull_pct(const object* objp, bool allow_negative = false);
+// The shields' total over the ship's maximum times its maximum recharge fraction; 0 for other
+// objects and when that product is 0.
+float get_shield_pct(const object* objp);
+float get_shield_pct(const object* objp, const ship* shipp);
+// Either glide flag, plain or forced.
+bool object_get_gliding(const object* objp);
+// Sets or clears the plain glide flag, or with `force` the forced one; turning a glide off resumes
+// thrust from the current velocity.
+void object_set_gliding(object* objp, bool enable, bool force = false);
+bool object_is_docked(const object* objp);
+bool object_is_dead_docked(const object* objp);
+// The mean position of the ships not marked for deletion; the zero vector when there is none.
+void obj_get_average_ship_pos(vec3d* pos);
+// How full the object, ship and weapon tables are.
+struct object_usage_stats {
+	int32_t objects;
+	int32_t max_objects;
+	int32_t peak_objects;
+	int32_t ships;
+	int32_t max_ships;
+	int32_t weapons;
+	int32_t max_weapons;
+};
+void obj_get_usage_stats(object_usage_stats* stats);
+// Keeps the object at its dock point on its parent; they must be docked directly.
+void obj_follow_docked_parent(object* objp, object* parent_objp);
+// Both null, the same pointer, or the same slot.
+bool object_same_slot(const object* a, const object* b);

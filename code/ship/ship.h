@@ -35,6 +35,8 @@ enum class Info_Flags {
 	Drydock,
 	Vortessa,
 	No_lighting,
+	// "model point shields": one shield quadrant per shield point of the ship instead of four.
+	Model_point_shields,
 	NUM_VALUES
 };
 } // namespace Ship
@@ -302,6 +304,12 @@ struct ship {
 	// Read by effect curves; kept current once the ship runtime runs ships.
 	float ship_max_hull_strength = 0.0f;
 	float ship_max_shield_strength = 0.0f;
+	// Shield state the shield quadrants and object queries read: the factor that scales the maximum
+	// shield, the fraction of it the ship may recharge to, and the shield points (model
+	// coordinates) of a class with model point shields.
+	float max_shield_multiplier = 1.0f;
+	float max_shield_recharge = 1.0f;
+	ZRK_vector<vec3d> shield_points;
 	float afterburner_fuel = 0.0f;
 	int cmeasure_count = 0;
 	float weapon_energy = 0.0f;

@@ -104,6 +104,8 @@ struct weapon {
 	int weapon_info_index = -1;
 	// The weapon's own model instance, -1 when it is not drawn as a model.
 	int model_instance_num = -1;
+	// IFF team index of the weapon's firer (team queries read it); -1 none.
+	int team = -1;
 	// The weapon's own draws of the random factors of its class's curves.
 	modular_curve_seeds random_seeds = {0, 0};
 	// What the collision estimates read: seconds of life left, the greatest speed (units per

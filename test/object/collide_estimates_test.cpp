@@ -5,6 +5,7 @@
 #include "collide_fixture.h"
 
 #include "model/model_fixture.h"
+#include "object/objectdock.h"
 
 #include <cmath>
 #include <limits>
@@ -270,11 +271,9 @@ class CollidePaths : public test::ModelTest {
 		ASSERT_NE(pm, nullptr);
 		Ship_info[0].model_num = pm->id;
 		Ship_info[1].model_num = pm->id;
-		collide_seam::dock_group_contains = nullptr;
 	}
 	void TearDown() override
 	{
-		collide_seam::dock_group_contains = nullptr;
 		Player_obj = nullptr;
 		obj_init();
 		ship_reset_all();
@@ -295,12 +294,6 @@ class CollidePaths : public test::ModelTest {
 
 	int m_next_ship = 0;
 };
-
-bool Docked_to_player = false;
-bool docked_spy(const object*, const object*)
-{
-	return Docked_to_player;
-}
 
 TEST_F(CollidePaths, SweptSpheresHitTheShipsModel)
 {
@@ -331,16 +324,20 @@ TEST_F(CollidePaths, BigShipsAheadAreObstaclesUnlessDockedToThePlayer)
 		{"a fighter ahead", 0, false, 0},
 		{"a cruiser docked to the player", 1, true, 0},
 	};
-	collide_seam::dock_group_contains = docked_spy;
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		obj_init();
 		m_next_ship = 0;
 		const int p = make_ship(vm_zero_vector, 5, 0);
 		Player_obj = &Objects[p];
-		make_ship(vm_make_vec(0, 0, 100), 12, c.ahead_class);
-		Docked_to_player = c.docked;
+		const int ahead = make_ship(vm_make_vec(0, 0, 100), 12, c.ahead_class);
+		if (c.docked) {
+			dock_attach_objects(&Objects[p], 0, &Objects[ahead], 0);
+		}
 		EXPECT_EQ(collide_predict_obstacle_ahead(200), c.obstacle);
+		if (c.docked) {
+			dock_detach_objects(&Objects[p], &Objects[ahead]);
+		}
 	}
 }
 
