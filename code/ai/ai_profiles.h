@@ -5,6 +5,9 @@
 #include "globalincs/systemvars.h"
 #include "globalincs/types.h"
 
+// Skill levels, very easy (0) to insane (4).
+constexpr int NUM_SKILL_LEVELS = 5;
+
 struct ai_profile_t {
 	char profile_name[NAME_LENGTH] = "";
 	// Indexed by the model detail setting (0 to MAX_DETAIL_VALUE).
@@ -12,6 +15,15 @@ struct ai_profile_t {
 	// "$glide decay requires thrust:" and "$don't limit change in speed due to physics whack:".
 	bool glide_decay_requires_thrust = false;
 	bool no_speed_limit_on_whack = false;
+	// Collisions: "$rotation factor multiplier for player collisions:", "$no shield damage from ship
+	// collisions:", "$aspect bomb invulnerability fix:" and, per skill level, "$Delay Before Allowing
+	// Bombs to Be Shot Down:" (seconds).
+	float collision_rotation_factor_player = 1.0f;
+	bool no_shield_damage_from_ship_collisions = false;
+	bool aspect_bomb_invulnerability_fix = false;
+	float delay_bomb_arm_timer[NUM_SKILL_LEVELS] = {};
+	// "$debris affected by physics whacks:": hits push debris about.
+	bool debris_affected_by_physics_whacks = false;
 };
 
 extern ZRK_vector<ai_profile_t> Ai_profiles;

@@ -646,3 +646,23 @@ bool dc_optional_string_either(const char* first, const char* second)
 {
 	return dc_optional_string(first) || dc_optional_string(second);
 }
+
+void dc_boolean_command(const char* command, const char* variable, bool* value)
+{
+	if (dc_optional_string_either("help", "--help")) {
+		dc_print("Usage: %s [bool]\nSets %s to true or false.  If nothing passed, then toggles it.\n", command,
+			variable);
+		return;
+	}
+	if (dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?")) {
+		dc_print("%s = %s\n", variable, *value ? "TRUE" : "FALSE");
+		return;
+	}
+	bool given = false;
+	if (dc_maybe_read_bool(&given)) {
+		*value = given;
+	} else {
+		*value = !*value;
+	}
+	dc_print("%s set to %s\n", variable, *value ? "TRUE" : "FALSE");
+}

@@ -121,6 +121,10 @@ bool dc_maybe_read_bool(bool* value);
 bool dc_optional_string(const char* pstr);
 bool dc_optional_string_either(const char* first, const char* second);
 
+// The body of a boolean switch command: "help" prints its usage, "status" or "?" its value, a
+// boolean argument sets it and nothing toggles it; then "<variable> set to TRUE/FALSE".
+void dc_boolean_command(const char* command, const char* variable, bool* value);
+
 // ---------------------------------------------------------------------------------------------
 // Output
 

@@ -8,6 +8,7 @@ constexpr int GS_STATE_INGAME_OPTIONS = 55;
 constexpr int GS_EVENT_QUIT_GAME = 5;
 constexpr int GS_EVENT_SHOW_GOALS = 28;
 constexpr int GS_EVENT_PLAYER_WARPOUT_START = 41;
+constexpr int GS_EVENT_PLAYER_WARPOUT_STOP = 43;
 
 constexpr int MAX_GAMESEQ_LEVELS = 10;
 constexpr int MAX_GAMESEQ_EVENTS = 20;

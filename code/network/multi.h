@@ -32,6 +32,8 @@ extern bool Show_netinfo;
 
 // Packet types.
 constexpr ubyte SELF_DESTRUCT = 0xAB;
+// Tells a player that a countermeasure drew off a missile; the type byte alone.
+constexpr ubyte COUNTERMEASURE_SUCCESS = 218;
 
 // Packets waiting for the transport, oldest first.
 extern ZRK_vector<ZRK_vector<ubyte>> Multi_outgoing_packets;

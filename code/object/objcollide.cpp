@@ -3,6 +3,9 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
+#include "object/collidedebrisweapon.h"
+#include "object/collideshipship.h"
+#include "object/collideweaponweapon.h"
 #include "object/collideworker.h"
 #include "osapi/dialogs.h"
 #include "ship/ship.h"
@@ -32,23 +35,23 @@ constexpr int code_of(int a, int b)
 }
 
 // Every pair of object types that is ever tested. `a` of a response is always the type that comes
-// first in the order beam; debris or asteroid; prop; ship; weapon. The responses are installed by
-// their modules; the beam rows wait for the beams.
-collision_dispatch_row Dispatch[COLLISION_DISPATCH_ROWS] = {
-	{code_of(OBJ_SHIP, OBJ_SHIP), nullptr, false, false, false},
+// first in the order beam; debris or asteroid; prop; ship; weapon. Rows without a response are
+// not tested yet; the beam rows wait for the beams.
+const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
+	{code_of(OBJ_SHIP, OBJ_SHIP), collide_ship_ship, false, false, false},
 	{code_of(OBJ_SHIP, OBJ_WEAPON), nullptr, false, false, true},
 	{code_of(OBJ_SHIP, OBJ_DEBRIS), nullptr, true, false, false},
 	{code_of(OBJ_SHIP, OBJ_ASTEROID), nullptr, true, false, false},
 	{code_of(OBJ_SHIP, OBJ_BEAM), nullptr, true, true, false},
-	{code_of(OBJ_SHIP, OBJ_PROP), nullptr, true, false, false},
+	{code_of(OBJ_SHIP, OBJ_PROP), collide_prop_ship, true, false, false},
 	{code_of(OBJ_WEAPON, OBJ_SHIP), nullptr, true, false, true},
-	{code_of(OBJ_WEAPON, OBJ_WEAPON), nullptr, false, false, false},
-	{code_of(OBJ_WEAPON, OBJ_DEBRIS), nullptr, true, false, false},
+	{code_of(OBJ_WEAPON, OBJ_WEAPON), weapon_weapon_collide, false, false, false},
+	{code_of(OBJ_WEAPON, OBJ_DEBRIS), debris_weapon_collide, true, false, false},
 	{code_of(OBJ_WEAPON, OBJ_ASTEROID), nullptr, true, false, false},
 	{code_of(OBJ_WEAPON, OBJ_BEAM), nullptr, true, true, false},
 	{code_of(OBJ_WEAPON, OBJ_PROP), nullptr, true, false, false},
 	{code_of(OBJ_DEBRIS, OBJ_SHIP), nullptr, false, false, false},
-	{code_of(OBJ_DEBRIS, OBJ_WEAPON), nullptr, false, false, false},
+	{code_of(OBJ_DEBRIS, OBJ_WEAPON), debris_weapon_collide, false, false, false},
 	{code_of(OBJ_DEBRIS, OBJ_BEAM), nullptr, true, true, false},
 	{code_of(OBJ_DEBRIS, OBJ_PROP), nullptr, false, false, false},
 	{code_of(OBJ_ASTEROID, OBJ_SHIP), nullptr, false, false, false},
@@ -60,12 +63,18 @@ collision_dispatch_row Dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_BEAM, OBJ_DEBRIS), nullptr, false, true, false},
 	{code_of(OBJ_BEAM, OBJ_ASTEROID), nullptr, false, true, false},
 	{code_of(OBJ_BEAM, OBJ_PROP), nullptr, false, true, false},
-	{code_of(OBJ_PROP, OBJ_SHIP), nullptr, false, false, false},
+	{code_of(OBJ_PROP, OBJ_SHIP), collide_prop_ship, false, false, false},
 	{code_of(OBJ_PROP, OBJ_WEAPON), nullptr, false, false, false},
 	{code_of(OBJ_PROP, OBJ_DEBRIS), nullptr, true, false, false},
 	{code_of(OBJ_PROP, OBJ_ASTEROID), nullptr, true, false, false},
 	{code_of(OBJ_PROP, OBJ_BEAM), nullptr, true, true, false},
 };
+
+collision_dispatch_row Dispatch[COLLISION_DISPATCH_ROWS] = {};
+[[maybe_unused]] const bool Dispatch_filled = [] {
+	std::copy(std::begin(Default_dispatch), std::end(Default_dispatch), std::begin(Dispatch));
+	return true;
+}();
 
 collision_dispatch_row* find_row(int code)
 {
@@ -236,6 +245,11 @@ bool collide_set_response(int code, collision_response_fn response)
 	}
 	row->response = response;
 	return true;
+}
+
+void collide_restore_responses()
+{
+	std::copy(std::begin(Default_dispatch), std::end(Default_dispatch), std::begin(Dispatch));
 }
 
 namespace {

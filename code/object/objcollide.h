@@ -61,6 +61,8 @@ const collision_dispatch_row* collide_dispatch_row(int code);
 // Installs the response of a row (null empties it); false when no row has that code. A pair whose
 // row has no response yet is not tested and leaves no cache entry.
 bool collide_set_response(int code, collision_response_fn response);
+// Puts back the responses the program installs.
+void collide_restore_responses();
 
 extern ZRK_vector<int> Collider_list;
 // Keyed by (first slot << 16) + second slot.

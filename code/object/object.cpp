@@ -11,6 +11,7 @@
 #include "network/multi.h"
 #include "object/objcollide.h"
 #include "object/objectdock.h"
+#include "object/objectsnd.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
@@ -56,36 +57,15 @@ constexpr int OBJ_EXPENDABLE_TARGET = MAX_OBJECTS - 10;
 
 obj_delete_handler Delete_handlers[MAX_OBJECT_TYPES] = {};
 obj_expendable_check Debris_expendable = nullptr;
-obj_sound_release Sound_release = nullptr;
+obj_sound_release Sound_release = object_sound_delete;
 obj_weapon_expiry Weapon_expiry = nullptr;
 obj_team_slot_lookup Team_slot_lookup = nullptr;
 bool Lua_close_registered = false;
 
-// The standard boolean console switch: help, status, a boolean argument, or a toggle.
-void boolean_command(const char* command, const char* variable, bool* value)
-{
-	if (dc_optional_string_either("help", "--help")) {
-		dc_print("Usage: %s [bool]\nSets %s to true or false.  If nothing passed, then toggles it.\n", command,
-			variable);
-		return;
-	}
-	if (dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?")) {
-		dc_print("%s = %s\n", variable, *value ? "TRUE" : "FALSE");
-		return;
-	}
-	bool given = false;
-	if (dc_maybe_read_bool(&given)) {
-		*value = given;
-	} else {
-		*value = !*value;
-	}
-	dc_print("%s set to %s\n", variable, *value ? "TRUE" : "FALSE");
-}
-
 dc_command Collisions_command("collisions", "Sets or toggles the boolean: Collisions_enabled",
-	[] { boolean_command("collisions", "Collisions_enabled", &Collisions_enabled); });
+	[] { dc_boolean_command("collisions", "Collisions_enabled", &Collisions_enabled); });
 dc_command Arc_light_command("arc_light", "Sets or toggles the boolean: Arc_light",
-	[] { boolean_command("arc_light", "Arc_light", &Arc_light); });
+	[] { dc_boolean_command("arc_light", "Arc_light", &Arc_light); });
 
 void list_init(object* head)
 {
@@ -293,7 +273,7 @@ void obj_set_debris_expendable_check(obj_expendable_check check)
 
 void obj_set_sound_release(obj_sound_release release)
 {
-	Sound_release = release;
+	Sound_release = release != nullptr ? release : object_sound_delete;
 }
 
 void obj_set_weapon_expiry(obj_weapon_expiry expiry)

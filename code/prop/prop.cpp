@@ -179,9 +179,7 @@ int prop_create(const matrix* orient, const vec3d* pos, int prop_type, const cha
 	pi.mass = std::numeric_limits<float>::infinity();
 
 	if ((Game_mode & GM_MULTIPLAYER) != 0) {
-		// The object table keeps no signature of its own yet; the counter still advances per prop
-		// so that every machine numbers props alike.
-		prop_next_net_signature();
+		obj.net_signature = prop_next_net_signature();
 	}
 
 	fill_glow_banks(p, pm);

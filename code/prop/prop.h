@@ -109,6 +109,13 @@ void prop_delete(int objnum);
 // Empties Props (mission close and reset).
 void props_level_close();
 
+struct collision_info_struct;
+struct object;
+// The narrow-phase test of a prop against a ship, debris or asteroid whose record the caller
+// started (heavy and light chosen by radius): 1 on a hit, with the record's hit fields and arms
+// filled and the world hit point in hitpos; 0 otherwise.
+int prop_check_collision(object* prop_obj, object* other_obj, vec3d* hitpos, collision_info_struct* info);
+
 // The 16-bit network signature of the next prop in a multiplayer game: 0x4000 to 0x6FFE, then
 // round again.
 ushort prop_next_net_signature();

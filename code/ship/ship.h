@@ -9,6 +9,7 @@
 #include "globalincs/types.h"
 #include "math/vecmat.h"
 #include "model/animation/modelanimation.h"
+#include "particle/ParticleHandles.h"
 
 #include <memory>
 
@@ -37,6 +38,8 @@ enum class Info_Flags {
 	No_lighting,
 	// "model point shields": one shield quadrant per shield point of the ship instead of four.
 	Model_point_shields,
+	// Collisions: ships may touch down on the class's landing surfaces.
+	Allow_landings,
 	NUM_VALUES
 };
 } // namespace Ship
@@ -45,10 +48,17 @@ enum class Info_Flags {
 namespace Ship {
 enum class Ship_Flags {
 	Dying = 7,                // the ship is going down: its pilot's weapon and energy keys do nothing
+	Depart_warp = 9,          // leaving through its warp-out effect
+	Arriving_stage_1 = 11,    // the first and second stages of a warp-in, for the ship itself and
+	Arriving_stage_1_dock_follower = 12, // for a ship docked to an arriving one
+	Arriving_stage_2 = 13,
+	Arriving_stage_2_dock_follower = 14,
 	Secondary_dual_fire = 20, // the current secondary bank fires from two points at once
 	Primitive_sensors = 33,   // "primitive-sensors": no targeting
+	Dont_collide_invis = 36,  // "don't-collide-invisible": crashes ignore the model's invisible faces
 	No_subspace_drive = 37,   // "no-subspace-drive"
 	No_ets = 53,              // "no-ets": no energy transfer
+	Vaporize = 31,            // "vaporize": the ship leaves vaporised shards, not hull debris
 	NUM_VALUES = 64
 };
 } // namespace Ship
@@ -72,6 +82,8 @@ enum class Subsystem_Flags {
 	Fov_edited = 19,
 	Base_fov_edited = 20,
 	Max_fov_edited = 21,
+	// Collisions: the submodel is a surface ships may land on.
+	Allow_landing = 23,
 	NUM_VALUES = 64
 };
 } // namespace Model
@@ -157,6 +169,40 @@ struct subsystem_info {
 	std::shared_ptr<stepped_translation> stepped_translation_info;
 	// A path index, -1 before linking, -2 when no path leads to the subsystem.
 	int path_num = 0;
+	// What debris from this subsystem burns with (hull and small pieces; none: the class's
+	// defaults) and how dense its hull pieces are.
+	particle::ParticleEffectHandle debris_flame_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle shrapnel_flame_particles = particle::ParticleEffectHandle::invalid();
+	float density = 1.0f;
+};
+
+// How a class's ships respond to contacts with other solid objects ("$Collision Physics:"). The
+// landing and reorientation windows bound the light ship's speeds in its own axes and the contact
+// normal in its own axes: descent limits are stored negated, angle limits as the sine of the
+// table's degrees. Windows left at 0 never hold, so a class lands only when its table says how.
+struct ship_collision_physics {
+	float bounce = 5.0f;
+	float both_small_bounce = 5.0f;
+	float friction = 0.0f;
+	float rotation_factor = 0.2f;
+	// Radians per second; -1 for no cap.
+	float rotation_mag_max = -1.0f;
+	float landing_max_z = 0.0f;
+	float landing_min_z = 0.0f;
+	float landing_min_y = 0.0f;
+	float landing_max_x = 0.0f;
+	float landing_max_angle = 0.0f;
+	float landing_min_angle = 0.0f;
+	float landing_max_rot_angle = 0.0f;
+	float reorient_max_z = 0.0f;
+	float reorient_min_z = 0.0f;
+	float reorient_min_y = 0.0f;
+	float reorient_max_x = 0.0f;
+	float reorient_max_angle = 0.0f;
+	float reorient_min_angle = 0.0f;
+	float reorient_max_rot_angle = 0.0f;
+	float reorient_mult = 1.0f;
+	float landing_rest_angle = 0.0f;
 };
 
 struct ship_info {
@@ -193,6 +239,39 @@ struct ship_info {
 	// point, without and with afterburner.
 	ZRK_vector<int> normal_thruster_particles;
 	ZRK_vector<int> afterburner_thruster_particles;
+	// Collisions: the response physics, the damage type of the class's hull in a crash ("$Impact:"
+	// "+Damage Type:", -1 none) and the crash sounds (invalid: the game's defaults).
+	ship_collision_physics collision_physics;
+	// "$Collision LOD:": the detail level crashes test against; -1 the full detail.
+	int collision_lod = -1;
+	int collision_damage_type_idx = -1;
+	gamesnd_id collision_sound_heavy_idx;
+	gamesnd_id collision_sound_light_idx;
+	gamesnd_id collision_sound_shielded_idx;
+	gamesnd_id landing_sound_idx;
+	// What debris reads of the class: the species, the generic shard model with its submodel count,
+	// the "$Debris:" values (lifetimes in seconds, hit points, a chance 0 to 1 for lightning arcs;
+	// -1 where a value is not given) and the effects pieces burn and die with.
+	int species = 0;
+	int generic_debris_model_num = -1;
+	int generic_debris_num_submodels = 0;
+	float debris_min_lifetime = -1.0f;
+	float debris_max_lifetime = -1.0f;
+	float debris_min_hitpoints = -1.0f;
+	float debris_max_hitpoints = -1.0f;
+	float debris_hitpoints_radius_multi = -1.0f;
+	float debris_damage_mult = 1.0f;
+	float debris_arc_percent = 0.5f;
+	float debris_gravity_const = 1.0f;
+	float debris_density = 1.0f;
+	gamesnd_id debris_ambient_sound;
+	gamesnd_id debris_explosion_sound;
+	particle::ParticleEffectHandle debris_flame_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle shrapnel_flame_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle debris_end_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle shrapnel_end_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle default_subsys_debris_flame_particles = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle default_subsys_shrapnel_flame_particles = particle::ParticleEffectHandle::invalid();
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -209,6 +288,9 @@ struct ship_type_info {
 	ZRK_vector<int> explosion_bitmap_anims;
 	// Range multiplier of the warp-hole sounds of its classes.
 	float warp_sound_range_multiplier = 1.0f;
+	// Collisions: a fast ship of a "$Warp Pushes:" type shoves ships of "$Warp Pushable:" types aside.
+	bool warp_pushes = false;
+	bool warp_pushable = false;
 };
 
 extern ZRK_vector<ship_type_info> Ship_types;
@@ -320,6 +402,10 @@ struct ship {
 	int64_t base_texture_anim_ms = 0;
 	// Per glow bank: false while the ship has the bank switched off; banks beyond the list are on.
 	ZRK_vector<bool> glow_point_bank_active;
+	// What debris takes from its ship: the alternate type name (-1 none) and the damage type its
+	// pieces deal (-1 none).
+	int alt_type_index = -1;
+	int debris_damage_type_idx = -1;
 	// While the ship warps in or out: the warp effect's portal. What lies behind the portal (against
 	// its forward axis) is not yet, or no longer, in normal space; hyperspace effects have no portal.
 	struct warp_portal {
@@ -330,6 +416,9 @@ struct ship {
 	};
 	warp_portal warp_in;
 	warp_portal warp_out;
+	// Collisions: on a multiplayer client, the legacy timestamp before which no further crash
+	// impulse is applied to the ship.
+	int multi_collision_timestamp = 1;
 };
 
 extern ship Ships[MAX_SHIPS];

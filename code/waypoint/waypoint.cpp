@@ -382,9 +382,7 @@ void waypoint_create_game_object(waypoint* wpt, int list_index, int wpt_index)
 		flags);
 	HCO_ASSERT(wpt->m_objnum > -1);
 	if (wpt->m_objnum >= 0) {
-		// The object table has no signature field of its own for this yet; the counter still
-		// advances per object so that signatures match between machines.
-		waypoint_next_net_signature();
+		Objects[wpt->m_objnum].net_signature = waypoint_next_net_signature();
 	}
 }
 

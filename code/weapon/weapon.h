@@ -9,6 +9,9 @@
 #include "model/animation/modelanimation.h"
 #include "utils/modular_curves.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace Weapon {
 enum class Info_Flags {
 	Player_allowed, // "player allowed": the class may be part of a player loadout
@@ -20,11 +23,17 @@ enum class Info_Flags {
 	Homing_javelin,
 	Turns,
 	Local_ssm,
+	// Weapons shooting each other down: "bomb", and "no radius doubling" (a shootable weapon is
+	// otherwise hit as if twice its size).
+	Bomb,
+	No_radius_doubling,
+	Cmeasure, // "cmeasure": a countermeasure that draws off missiles
 	NUM_VALUES
 };
 } // namespace Weapon
 
 struct weapon;
+struct mc_info;
 
 // How a shot of a class is drawn (weapon_info::render_type).
 constexpr int WEAPON_RENDER_NONE = -1;
@@ -85,6 +94,14 @@ struct weapon_info {
 	int weapon_hitpoints = 0;
 	float lssm_stage5_vel = 0.0f;
 	float acceleration_time = 0.0f;
+	// What weapon-weapon hits read: damage per hit and its damage type (-1 none), seconds of life
+	// and "$Armor Type:" (-1 none).
+	float damage = 0.0f;
+	int damage_type_idx = -1;
+	float lifetime = 1.0f;
+	int armor_type_idx = -1;
+	// The mass whose momentum a hit pushes the target with.
+	float mass = 1.0f;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;
@@ -116,10 +133,15 @@ struct weapon {
 	int lssm_stage = 0;
 	int64_t creation_time = 0;
 	int weapon_flags = 0;
+	// The weapon's last collision query against a model, kept for its hit handling; null before the
+	// first. Each query replaces the previous copy.
+	std::shared_ptr<mc_info> collisionInfo;
 };
 
 // A homing weapon with this record flag follows mission gravity changes like any other weapon.
 constexpr int WF_FOLLOWS_GRAVITY_CHANGE = 0x100;
+// Shot down by another weapon.
+constexpr int WF_DESTROYED_BY_WEAPON = 1 << 6;
 
 extern weapon Weapons[MAX_WEAPONS];
 

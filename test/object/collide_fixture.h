@@ -118,9 +118,7 @@ class CollideWorld : public ::testing::Test {
 
 	void TearDown() override
 	{
-		for (int code : all_row_codes()) {
-			collide_set_response(code, nullptr);
-		}
+		collide_restore_responses();
 		for (uint32_t code : {0x101u, 0x102u, 0x201u}) {
 			collide_set_deferred_test(code, nullptr);
 		}

@@ -3,6 +3,9 @@
 // signatures and rechecks, the early-outs of a pair's first test, and the pass switches.
 
 #include "collide_fixture.h"
+#include "object/collidedebrisweapon.h"
+#include "object/collideshipship.h"
+#include "object/collideweaponweapon.h"
 
 #include <cmath>
 #include <functional>
@@ -732,3 +735,29 @@ TEST_F(CollidePairs, RemovingAColliderMovesTheLastIntoItsPlaceAndKeepsItsCachedP
 }
 
 } // namespace
+
+TEST(CollideDispatchDefaults, TheProgramInstallsTheBuiltResponses)
+{
+	collide_restore_responses();
+	struct Case {
+		int code;
+		collision_response_fn response;
+	};
+	const Case cases[] = {
+		{0x101, collide_ship_ship},
+		{0x111, collide_prop_ship},
+		{0x1101, collide_prop_ship},
+		{0x202, weapon_weapon_collide},
+		{0x206, debris_weapon_collide},
+		{0x602, debris_weapon_collide},
+		{0x10f, nullptr}, // beams wait for the beam code
+	};
+	for (const Case& c : cases) {
+		const collision_dispatch_row* row = collide_dispatch_row(c.code);
+		ASSERT_NE(row, nullptr) << std::hex << c.code;
+		EXPECT_EQ(row->response, c.response) << std::hex << c.code;
+	}
+	collide_set_response(0x101, nullptr);
+	collide_restore_responses();
+	EXPECT_EQ(collide_dispatch_row(0x101)->response, collide_ship_ship);
+}

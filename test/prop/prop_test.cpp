@@ -7,6 +7,8 @@
 
 #include "model/model.h"
 #include "object/object.h"
+#include "gamesequence/gamesequence.h"
+#include "util/scoped_value.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,15 @@ TEST_F(Props_, LookupsOfFreeOrMissingIds)
 	EXPECT_EQ(prop_id_lookup(0), nullptr);
 	props_level_close();
 	EXPECT_TRUE(Props.empty());
+}
+
+TEST_F(Props_, OnlyAMultiplayerGameGivesPropsNetworkSignatures)
+{
+	prop_reset_net_signature();
+	EXPECT_EQ(Objects[create(0)].net_signature, 0);
+	test::ScopedValue<int> mode(Game_mode, GM_MULTIPLAYER);
+	EXPECT_EQ(Objects[create(0)].net_signature, 0x4000) << "the single-player prop took no signature";
+	EXPECT_EQ(Objects[create(0)].net_signature, 0x4001);
 }
 
 } // namespace

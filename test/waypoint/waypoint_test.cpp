@@ -239,6 +239,19 @@ TEST_F(Waypoints, LookupsRejectIndexesOutOfRange)
 	EXPECT_EQ(Waypoint_lists[0].get_waypoints()[0].get_pos()->y, 3.0f);
 }
 
+TEST_F(Waypoints, EachPointObjectKeepsTheNextNetworkSignature)
+{
+	add_list("Alpha", 2);
+	add_list("Beta", 1);
+	const ushort expected[] = {0x7000, 0x7001, 0x7002};
+	size_t i = 0;
+	for (const waypoint_list& list : Waypoint_lists) {
+		for (const waypoint& point : list.get_waypoints()) {
+			EXPECT_EQ(Objects[point.get_objnum()].net_signature, expected[i++]) << point.get_objnum();
+		}
+	}
+}
+
 TEST_F(Waypoints, NetworkSignaturesWrapWithinTheirRange)
 {
 	ushort signature = 0;
