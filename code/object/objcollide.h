@@ -11,6 +11,9 @@
 #include <atomic>
 #include <cstdint>
 
+struct collision_info_struct;
+struct mc_info;
+
 // What the collision code last saw of a slot; written here, never read back by the table.
 struct obj_collision_check_record {
 	int type = OBJ_NONE;
@@ -126,6 +129,9 @@ bool collide_path_hits_ship(const vec3d* goal, object* shipobjp, object* mover);
 int collide_predict_obstacle_ahead(float distance);
 // Switches live weapons between constant-velocity and ballistic flight after a gravity change.
 void weapon_update_gravity_flags();
+// Copies a model test's hit (world point, distance, model, submodel, edge flag) into a contact
+// record, with whether the hit was on a moving submodel.
+void collision_info_from_model_hit(collision_info_struct* info, const mc_info* hit, bool moving_submodel_hit);
 
 // Operations of subsystems that are not built yet.
 namespace collide_seam {

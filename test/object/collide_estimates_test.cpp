@@ -5,6 +5,7 @@
 #include "collide_fixture.h"
 
 #include "model/model_fixture.h"
+#include "object/collision_physics.h"
 #include "object/objectdock.h"
 
 #include <cmath>
@@ -252,6 +253,33 @@ TEST_F(CollideEstimates, GravityChangesSwitchWeaponsBetweenStraightAndBallisticF
 		weapon_update_gravity_flags();
 		const uint32_t flags = Objects[w].phys_info.flags;
 		EXPECT_EQ(flags & (straight | ballistic), c.expected & (straight | ballistic));
+	}
+}
+
+TEST_F(CollideEstimates, AModelHitFillsTheContactRecord)
+{
+	const int heavy = make_ship(vm_zero_vector, 10);
+	const int light = make_ship(vm_make_vec(0, 0, 20), 2);
+	mc_info hit;
+	hit.model_num = 7;
+	hit.hit_submodel = 3;
+	hit.hit_dist = 0.25f;
+	hit.hit_point_world = vm_make_vec(1, 2, 3);
+	hit.edge_hit = true;
+	for (bool moving : {false, true}) {
+		SCOPED_TRACE(moving ? "moving submodel" : "fixed submodel");
+		collision_info_struct info;
+		collision_info_init(&info, &Objects[heavy], &Objects[light]);
+		collision_info_from_model_hit(&info, &hit, moving);
+		EXPECT_EQ(info.model_num, 7);
+		EXPECT_EQ(info.submodel_num, 3);
+		EXPECT_FLOAT_EQ(info.hit_time, 0.25f);
+		EXPECT_FLOAT_EQ(info.hit_pos.y, 2.0f);
+		EXPECT_TRUE(info.edge_hit);
+		EXPECT_EQ(info.moving_submodel_hit, moving);
+		// The rest of the record is left as the caller set it up.
+		EXPECT_EQ(info.heavy, &Objects[heavy]);
+		EXPECT_FALSE(info.is_landing);
 	}
 }
 
