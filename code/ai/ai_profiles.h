@@ -24,6 +24,8 @@ struct ai_profile_t {
 	float delay_bomb_arm_timer[NUM_SKILL_LEVELS] = {};
 	// "$debris affected by physics whacks:": hits push debris about.
 	bool debris_affected_by_physics_whacks = false;
+	// "$asteroids affected by physics whacks:": a weapon's push moves an asteroid it hits.
+	bool asteroids_affected_by_physics_whacks = false;
 };
 
 extern ZRK_vector<ai_profile_t> Ai_profiles;

@@ -181,6 +181,8 @@ int obj_get_by_signature(int sig);
 // object keeps its slot (the deletion ends there). A type with no handler only frees the slot.
 using obj_delete_handler = bool (*)(object* objp);
 void obj_set_delete_handler(int type, obj_delete_handler handler);
+// The handler in force for the type; null for none (tests put back what they replaced).
+obj_delete_handler obj_get_delete_handler(int type);
 // Whether a debris object may be freed to make room (the debris module answers); none: yes.
 using obj_expendable_check = bool (*)(const object* objp);
 void obj_set_debris_expendable_check(obj_expendable_check check);

@@ -40,6 +40,8 @@ enum class Info_Flags {
 	Model_point_shields,
 	// Collisions: ships may touch down on the class's landing surfaces.
 	Allow_landings,
+	// "navbuoy": exploding asteroids do it no area damage.
+	Navbuoy,
 	NUM_VALUES
 };
 } // namespace Ship

@@ -3,6 +3,7 @@
 // signatures and rechecks, the early-outs of a pair's first test, and the pass switches.
 
 #include "collide_fixture.h"
+#include "asteroid/asteroid.h"
 #include "object/collidedebrisweapon.h"
 #include "object/collideshipship.h"
 #include "object/collideweaponweapon.h"
@@ -750,6 +751,8 @@ TEST(CollideDispatchDefaults, TheProgramInstallsTheBuiltResponses)
 		{0x202, weapon_weapon_collide},
 		{0x206, debris_weapon_collide},
 		{0x602, debris_weapon_collide},
+		{0x20d, asteroid_weapon_collide},
+		{0xd02, asteroid_weapon_collide},
 		{0x10f, nullptr}, // beams wait for the beam code
 	};
 	for (const Case& c : cases) {

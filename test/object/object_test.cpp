@@ -67,13 +67,14 @@ class ObjectTable : public ::testing::Test {
 	void SetUp() override
 	{
 		presenter->setDefaultAnswer(0);
+		obj_set_delete_handler(OBJ_ASTEROID, nullptr);
 		obj_init();
 		Deleted.clear();
 		Keep_slot = false;
 	}
 	void TearDown() override
 	{
-		obj_set_delete_handler(OBJ_ASTEROID, nullptr);
+		obj_set_delete_handler(OBJ_ASTEROID, m_saved_asteroid_delete);
 		obj_set_debris_expendable_check(debris_may_expire);
 		obj_set_sound_release(nullptr);
 		Player_obj = nullptr;
@@ -83,6 +84,8 @@ class ObjectTable : public ::testing::Test {
 
 	test::ScopedPresenter presenter;
 	bool m_saved_running = Mivrel_running;
+	// The asteroid module's own handler, which the tests borrow the type from.
+	obj_delete_handler m_saved_asteroid_delete = obj_get_delete_handler(OBJ_ASTEROID);
 };
 
 TEST_F(ObjectTable, SlotsAndSignaturesAreHandedOutInOrderAndAFreedSlotGoesToTheBack)
