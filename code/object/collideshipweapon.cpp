@@ -412,7 +412,8 @@ ship_weapon_collision_data ship_weapon_test(object* ship_objp, object* weapon_ob
 	bool shield_hit = false;
 	bool hull_hit = false;
 	bool hull_taken = false;
-	if (!ship_objp->flags[Object_Flags::No_shields]) {
+	// A class without a model has nothing to hit.
+	if (pm != nullptr && !ship_objp->flags[Object_Flags::No_shields]) {
 		if (sip->flags[Ship::Info_Flags::Auto_spread_shields]) {
 			if (auto_spread_query(mc_shield, ship_objp, *wp, *sip, p0, p1, weapon_objp)) {
 				mc_hull = mc_shield;
@@ -440,7 +441,7 @@ ship_weapon_collision_data ship_weapon_test(object* ship_objp, object* weapon_ob
 			shield_hit = model_collide(&mc_shield) != 0;
 		}
 	}
-	if (!hull_taken) {
+	if (!hull_taken && pm != nullptr) {
 		hull_hit = hull_query(mc_hull);
 	}
 
@@ -536,7 +537,7 @@ ship_weapon_collision_data prop_weapon_test(object* prop_objp, object* weapon_ob
 		&p1);
 	mc_info mc;
 	start_query(mc, propp->model_instance_num, pip.model_num, prop_objp, &p0, &p1, 0);
-	if (hull_query(mc)) {
+	if (pip.model_num >= 0 && hull_query(mc)) {
 		result.hit = detached(mc);
 		result.hit_quadrant = -1;
 	}

@@ -166,6 +166,20 @@ TEST_F(ShipWeaponTest, AutoSpreadShieldsWidenTheShotOnceItHasFlownItsSpan)
 	}
 }
 
+TEST_F(ShipWeaponTest, AClassWithoutAModelHasNothingToHit)
+{
+	Ship_info[0].model_num = -1;
+	object* ship_obj = add_ship(vm_zero_vector);
+	object* weapon_obj = add_weapon(vm_make_vec(0, 0, -30), vm_make_vec(0, 0, -5), SHOT_SPEED);
+	collision_pair pair = pair_of(ship_obj, weapon_obj);
+	ship_weapon_collide(&pair);
+	collision_work_result result;
+	ship_weapon_collide_deferred(result, &pair);
+	EXPECT_TRUE(damage_calls().empty());
+	// A worker must not raise a report about the missing model.
+	EXPECT_FALSE(warned("Invalid model number"));
+}
+
 TEST_F(ShipWeaponTest, ADownSectionIsReportedToTheAiWhenTheProfileAsks)
 {
 	for (const bool fix : {false, true}) {
