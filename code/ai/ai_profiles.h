@@ -24,6 +24,8 @@ struct ai_profile_t {
 	float delay_bomb_arm_timer[NUM_SKILL_LEVELS] = {};
 	// "$debris affected by physics whacks:": hits push debris about.
 	bool debris_affected_by_physics_whacks = false;
+	// "$debris damage respects 'big damage' flag:": debris crashes scale with a big-damage ship's hull.
+	bool debris_respects_big_damage = false;
 };
 
 extern ZRK_vector<ai_profile_t> Ai_profiles;

@@ -3,6 +3,7 @@
 // signatures and rechecks, the early-outs of a pair's first test, and the pass switches.
 
 #include "collide_fixture.h"
+#include "object/collidedebrisship.h"
 #include "object/collidedebrisweapon.h"
 #include "object/collideshipship.h"
 #include "object/collideweaponweapon.h"
@@ -734,6 +735,10 @@ TEST(CollideDispatchDefaults, TheProgramInstallsTheBuiltResponses)
 		{0x202, weapon_weapon_collide},
 		{0x206, debris_weapon_collide},
 		{0x602, debris_weapon_collide},
+		{0x601, collide_debris_ship},
+		{0x106, collide_debris_ship},
+		{0x611, collide_debris_prop},
+		{0x1106, collide_debris_prop},
 		{0x10f, nullptr}, // beams wait for the beam code
 	};
 	for (const Case& c : cases) {
