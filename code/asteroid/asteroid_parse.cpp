@@ -264,12 +264,8 @@ void parse_globals()
 		if (optional_string("$Impact Explosion Radius:")) {
 			stuff_float(&radius);
 		}
-		// Turning a legacy animation into a particle effect needs the particle system's legacy
-		// converter, which does not exist yet; such a table is told so instead of silently losing
-		// its impact effect.
 		if (animation[0] != '\0' && strcasecmp(animation, "none") != 0 && strcasecmp(animation, "<none>") != 0) {
-			error_display(0, "Legacy impact explosion '%s' cannot be used; give '$Impact Explosion Effect:' instead",
-				animation);
+			Asteroid_impact_effect = particle::particle_legacy_animation_effect(animation, radius);
 		}
 	}
 	if (optional_string("$Briefing Icon Closeup Model:")) {

@@ -43,6 +43,8 @@ int gameseq_state_from_name(const char* name);
 
 // Bits of Game_mode, the flags of how the game runs.
 constexpr int GM_MULTIPLAYER = 1 << 0;
+// Normal (single-player) play.
+constexpr int GM_NORMAL = 1 << 1;
 // The player's ship is lost: the control actions do nothing.
 constexpr int GM_DEAD = 1 << 2;
 // A mission is running.

@@ -16,8 +16,9 @@
 #include <algorithm>
 
 namespace collide_weapon_seam {
-void (*weapon_hit_object)(object*, object*, const vec3d*, int) = nullptr;
-void (*weapon_hit_spawn_impact_effects)(object*, object*, const vec3d*, const weapon_impact_conditions&) = nullptr;
+bool (*weapon_hit_object)(object*, object*, const vec3d*, int) = nullptr;
+void (*weapon_hit_spawn_impact_effects)(object*, object*, const vec3d*, const weapon_impact_conditions&, bool,
+	const vec3d*) = nullptr;
 float (*weapon_damage_mult)(const object*, const object*, float) = nullptr;
 float (*armor_type_get_damage)(int, float, int, float) = nullptr;
 void (*scoring_record_bomb_hit)(object*, object*) = nullptr;
@@ -79,8 +80,9 @@ float damage_dealt(const weapon_side& from, const weapon_side& to, float dot)
 void weapon_dies(const weapon_side& dying, const weapon_side& other, float damage)
 {
 	dying.wp->weapon_flags |= WF_DESTROYED_BY_WEAPON;
+	bool armed = false;
 	if (collide_weapon_seam::weapon_hit_object != nullptr) {
-		collide_weapon_seam::weapon_hit_object(dying.objp, other.objp, &dying.objp->pos, -1);
+		armed = collide_weapon_seam::weapon_hit_object(dying.objp, other.objp, &dying.objp->pos, -1);
 	}
 	if (collide_weapon_seam::weapon_hit_spawn_impact_effects != nullptr) {
 		weapon_impact_conditions conditions;
@@ -90,7 +92,8 @@ void weapon_dies(const weapon_side& dying, const weapon_side& other, float damag
 		conditions.damage = damage;
 		conditions.hull_strength = other.objp->hull_strength;
 		conditions.max_hull_strength = static_cast<float>(other.wip->weapon_hitpoints);
-		collide_weapon_seam::weapon_hit_spawn_impact_effects(dying.objp, other.objp, &dying.objp->pos, conditions);
+		collide_weapon_seam::weapon_hit_spawn_impact_effects(dying.objp, other.objp, &dying.objp->pos, conditions, armed,
+			nullptr);
 	}
 }
 

@@ -19,10 +19,11 @@ struct weapon_impact_conditions {
 
 // Operations of subsystems not built yet that this response calls.
 namespace collide_weapon_seam {
-// The weapon's own hit handling and its impact particle effects (the weapons issue fills them).
-extern void (*weapon_hit_object)(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant);
+// The weapon's own hit handling, which answers whether the weapon was armed, and its impact
+// particle effects (the weapons issue fills them).
+extern bool (*weapon_hit_object)(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant);
 extern void (*weapon_hit_spawn_impact_effects)(object* weapon_obj, object* other_obj, const vec3d* hitpos,
-	const weapon_impact_conditions& conditions);
+	const weapon_impact_conditions& conditions, bool armed, const vec3d* hit_normal);
 // The product of the class's "Damage Mult" and "Hull Damage Mult" curve outputs for a hit on the
 // other object at the given facing (the weapons issue; none: 1).
 extern float (*weapon_damage_mult)(const object* weapon_obj, const object* other_obj, float dot);

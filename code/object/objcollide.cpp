@@ -1,5 +1,6 @@
 #include "object/objcollide.h"
 
+#include "asteroid/asteroid.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
@@ -49,7 +50,7 @@ const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_WEAPON, OBJ_SHIP), nullptr, true, false, true},
 	{code_of(OBJ_WEAPON, OBJ_WEAPON), weapon_weapon_collide, false, false, false},
 	{code_of(OBJ_WEAPON, OBJ_DEBRIS), debris_weapon_collide, true, false, false},
-	{code_of(OBJ_WEAPON, OBJ_ASTEROID), nullptr, true, false, false},
+	{code_of(OBJ_WEAPON, OBJ_ASTEROID), asteroid_weapon_collide, true, false, false},
 	{code_of(OBJ_WEAPON, OBJ_BEAM), nullptr, true, true, false},
 	{code_of(OBJ_WEAPON, OBJ_PROP), nullptr, true, false, false},
 	{code_of(OBJ_DEBRIS, OBJ_SHIP), collide_debris_ship, false, false, false},
@@ -57,7 +58,7 @@ const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_DEBRIS, OBJ_BEAM), nullptr, true, true, false},
 	{code_of(OBJ_DEBRIS, OBJ_PROP), collide_debris_prop, false, false, false},
 	{code_of(OBJ_ASTEROID, OBJ_SHIP), nullptr, false, false, false},
-	{code_of(OBJ_ASTEROID, OBJ_WEAPON), nullptr, false, false, false},
+	{code_of(OBJ_ASTEROID, OBJ_WEAPON), asteroid_weapon_collide, false, false, false},
 	{code_of(OBJ_ASTEROID, OBJ_BEAM), nullptr, true, true, false},
 	{code_of(OBJ_ASTEROID, OBJ_PROP), nullptr, false, false, false},
 	{code_of(OBJ_BEAM, OBJ_SHIP), nullptr, false, true, false},

@@ -266,6 +266,11 @@ void obj_set_delete_handler(int type, obj_delete_handler handler)
 	}
 }
 
+obj_delete_handler obj_get_delete_handler(int type)
+{
+	return type >= 0 && type < MAX_OBJECT_TYPES ? Delete_handlers[type] : nullptr;
+}
+
 void obj_set_debris_expendable_check(obj_expendable_check check)
 {
 	Debris_expendable = check;

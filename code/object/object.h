@@ -181,6 +181,8 @@ int obj_get_by_signature(int sig);
 // object keeps its slot (the deletion ends there). A type with no handler only frees the slot.
 using obj_delete_handler = bool (*)(object* objp);
 void obj_set_delete_handler(int type, obj_delete_handler handler);
+// The handler in force for the type; null for none (tests put back what they replaced).
+obj_delete_handler obj_get_delete_handler(int type);
 // Whether a debris object may be freed to make room (the debris module answers); none: yes.
 using obj_expendable_check = bool (*)(const object* objp);
 void obj_set_debris_expendable_check(obj_expendable_check check);
@@ -268,5 +270,27 @@ struct object_usage_stats {
 void obj_get_usage_stats(object_usage_stats* stats);
 // Keeps the object at its dock point on its parent; they must be docked directly.
 void obj_follow_docked_parent(object* objp, object* parent_objp);
+// Applies a player's trigger, countermeasure and afterburner requests to the player's ship (the
+// multiplayer code does so for remote players).
+void obj_process_player_fire(object* objp, control_info* ci);
+// Seams for neighbours not built yet: the ship runtime issue fills the ship operations, the weapons
+// issue the two questions about the current secondary bank's weapon class. Null: nothing, or false.
+namespace obj_player_fire_seam {
+// Sets or clears the ship's primary-trigger-held marks (in its flags and its weapon state).
+extern void (*set_primary_trigger)(object* objp, bool held);
+extern void (*fire_primary)(object* objp);
+extern void (*stop_fire_primary)(object* objp);
+extern void (*fire_secondary)(object* objp);
+extern bool (*secondary_trigger_press)(object* objp);
+extern bool (*secondary_trigger_release)(object* objp);
+extern void (*launch_countermeasure)(object* objp);
+extern bool (*afterburner_gate)(object* objp);
+extern void (*afterburners_start)(object* objp);
+extern void (*afterburners_stop)(object* objp, bool key_released);
+// Whether the current secondary weapon class homes by heat, aspect or engine; whether it fires
+// when the trigger is released.
+extern bool (*secondary_homes_by_seeker)(object* objp);
+extern bool (*secondary_fires_on_release)(object* objp);
+} // namespace obj_player_fire_seam
 // Both null, the same pointer, or the same slot.
 bool object_same_slot(const object* a, const object* b);

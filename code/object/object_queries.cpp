@@ -4,16 +4,49 @@
 #include "object/object.h"
 
 #include "debris/debris.h"
+#include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "iff_defs/iff_defs.h"
 #include "model/model.h"
+#include "network/multi.h"
 #include "object/objectdock.h"
 #include "object/objectshield.h"
 #include "osapi/dialogs.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
+namespace obj_player_fire_seam {
+void (*set_primary_trigger)(object* objp, bool held) = nullptr;
+void (*fire_primary)(object* objp) = nullptr;
+void (*stop_fire_primary)(object* objp) = nullptr;
+void (*fire_secondary)(object* objp) = nullptr;
+bool (*secondary_trigger_press)(object* objp) = nullptr;
+bool (*secondary_trigger_release)(object* objp) = nullptr;
+void (*launch_countermeasure)(object* objp) = nullptr;
+bool (*afterburner_gate)(object* objp) = nullptr;
+void (*afterburners_start)(object* objp) = nullptr;
+void (*afterburners_stop)(object* objp, bool key_released) = nullptr;
+bool (*secondary_homes_by_seeker)(object* objp) = nullptr;
+bool (*secondary_fires_on_release)(object* objp) = nullptr;
+} // namespace obj_player_fire_seam
+
 namespace {
+
+// Calls a seam that returns nothing when it is filled.
+template <typename... Args>
+void call(void (*fn)(Args...), Args... args)
+{
+	if (fn != nullptr) {
+		fn(args...);
+	}
+}
+
+// Asks a seam that answers a question; false when it is not filled.
+template <typename... Args>
+bool ask(bool (*fn)(Args...), Args... args)
+{
+	return fn != nullptr && fn(args...);
+}
 
 // Weapons whose slots hold a live weapon.
 int live_weapon_count()
@@ -212,6 +245,56 @@ void obj_follow_docked_parent(object* objp, object* parent_objp)
 	}
 	if (dock_seam::ai_dock_align_to_parent != nullptr) {
 		dock_seam::ai_dock_align_to_parent(objp, parent_objp);
+	}
+}
+
+void obj_process_player_fire(object* objp, control_info* ci)
+{
+	namespace seam = obj_player_fire_seam;
+	HCO_ASSERT(objp->flags[Object::Object_Flags::Player_ship]);
+	if (objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+		return;
+	}
+	const bool multiplayer = (Game_mode & GM_MULTIPLAYER) != 0;
+	const bool client = multiplayer && !multiplayer_master();
+
+	if (!multiplayer || objp == Player_obj) {
+		if (ci->fire_primary_count != 0) {
+			call(seam::set_primary_trigger, objp, true);
+			call(seam::fire_primary, objp);
+		} else {
+			call(seam::set_primary_trigger, objp, false);
+			call(seam::stop_fire_primary, objp);
+		}
+		if (ci->fire_countermeasure_count != 0) {
+			call(seam::launch_countermeasure, objp);
+		}
+	}
+
+	// A client leaves seeking secondaries to the server; it only mirrors the trigger of a weapon that
+	// fires on release. Doing both in one call would press and release the trigger at once.
+	if (!(client && ask(seam::secondary_homes_by_seeker, objp))) {
+		if (ci->fire_secondary_count != 0) {
+			if (!ask(seam::secondary_trigger_press, objp)) {
+				call(seam::fire_secondary, objp);
+			}
+			ci->fire_secondary_count = 0;
+		} else if (ask(seam::secondary_trigger_release, objp)) {
+			call(seam::fire_secondary, objp);
+		}
+	} else if (objp == Player_obj && ask(seam::secondary_fires_on_release, objp)) {
+		if (ci->fire_secondary_count != 0) {
+			ask(seam::secondary_trigger_press, objp);
+		} else {
+			ask(seam::secondary_trigger_release, objp);
+		}
+	}
+
+	if (ci->afterburner_start != 0 && ask(seam::afterburner_gate, objp)) {
+		call(seam::afterburners_start, objp);
+	}
+	if (ci->afterburner_stop != 0) {
+		call(seam::afterburners_stop, objp, true);
 	}
 }
 

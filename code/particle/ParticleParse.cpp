@@ -151,6 +151,24 @@ ParticleEffectHandle particle_parse_effect_name(const char* context)
 	return handle;
 }
 
+ParticleEffectHandle particle_legacy_animation_effect(const char* animation, float radius)
+{
+	// The editor never draws particles: it loads no bitmap, as for the tables' own lists.
+	const int bitmap = Mivrel_running ? 0 : bm_load_animation(animation);
+	if (bitmap < 0) {
+		return ParticleEffectHandle::invalid();
+	}
+	// Unnamed: tables cannot refer to it, and two tables converting one animation at different
+	// radii get an effect each.
+	ParticleEffect effect{ZRK_string()};
+	effect.m_bitmap_list = {bitmap};
+	effect.m_bitmap_range = RandomIntRange(0, 0);
+	effect.m_radius = RandomRange(radius);
+	// The particle lives as long as the animation plays.
+	effect.m_hasLifetime = false;
+	return ParticleManager::get()->addEffect(std::move(effect));
+}
+
 ZRK_vector<int> particle_parse_animation_list()
 {
 	ZRK_vector<ZRK_string> names;

@@ -34,4 +34,8 @@ ZRK_vector<ParticleEffect> particle_parse_legacy_effect(const ZRK_string& name, 
 ZRK_vector<ParticleEffect> particle_parse_legacy_child(const ZRK_string& name);
 ParticleEffectHandle particle_parse_legacy_trail(const ZRK_string& name);
 
+// What older tables gave as an animation name and a radius: an effect of one particle that plays
+// the animation once at that radius. Invalid when the animation does not load.
+ParticleEffectHandle particle_legacy_animation_effect(const char* animation, float radius);
+
 } // namespace particle

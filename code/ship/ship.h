@@ -43,6 +43,8 @@ enum class Info_Flags {
 	// Debris crashes: "big damage" (with the AI profile's flag, debris hurts the class less as its
 	// hull runs down).
 	Big_damage,
+	// "navbuoy": exploding asteroids do it no area damage.
+	Navbuoy,
 	NUM_VALUES
 };
 } // namespace Ship

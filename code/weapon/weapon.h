@@ -7,6 +7,7 @@
 #include "globalincs/types.h"
 #include "math/vecmat.h"
 #include "model/animation/modelanimation.h"
+#include "particle/ParticleHandles.h"
 #include "utils/modular_curves.h"
 
 #include <cstdint>
@@ -102,6 +103,9 @@ struct weapon_info {
 	int armor_type_idx = -1;
 	// The mass whose momentum a hit pushes the target with.
 	float mass = 1.0f;
+	// The class's own impact effect (invalid for none); a hit on an asteroid shows the table's
+	// impact effect only without it.
+	particle::ParticleEffectHandle impact_weapon_expl_effect = particle::ParticleEffectHandle::invalid();
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(AsteroidProbe, TheSampleModStartsWithItsAsteroidsAndNoWarning)
 {
-	const test::ProbeResult result = test::run_probe({"-mod", "sample_mod", "--dump", "asteroids"},
+	const test::ProbeResult result = test::run_probe({"-mod", "sample_mod", "--dump", "asteroid_types"},
 		HCO_SAMPLE_DATA_DIR, test::make_temp_folder("asteroid-probe-prefs"));
 	ASSERT_EQ(result.exit_status, 0) << result.err;
 	EXPECT_EQ(result.err.find("WARNING"), std::string::npos) << result.err;
@@ -19,7 +19,7 @@ TEST(AsteroidProbe, TheSampleModStartsWithItsAsteroidsAndNoWarning)
 	json_error_t error;
 	json_t* root = json_loads(result.out.c_str(), 0, &error);
 	ASSERT_NE(root, nullptr) << result.out;
-	json_t* asteroids = json_object_get(root, "asteroids");
+	json_t* asteroids = json_object_get(root, "asteroid_types");
 	json_t* types = json_object_get(asteroids, "Asteroid_info");
 	ASSERT_EQ(json_array_size(types), 4u);
 	const char* const names[] = {"Sample Rock Small", "Sample Rock Medium", "Sample Rock Large", "Rodade Hull Plate"};

@@ -235,4 +235,44 @@ TEST_F(AsteroidTable, NoTablesLeaveAnEmptyTableAndSayWhy)
 	EXPECT_TRUE(presenter->boxes.empty());
 }
 
+TEST_F(AsteroidTable, ALegacyImpactAnimationBecomesAOneParticleEffectOfItsRadius)
+{
+	struct Case {
+		const char* what;
+		const char* keys;
+		bool converted;
+	};
+	const Case cases[] = {
+		{"animation with radius", "$Impact Explosion: boom\n$Impact Explosion Radius: 4.5\n", true},
+		{"animation without radius", "$Impact Explosion: boom\n", true},
+		{"none in any case", "$Impact Explosion: <NONE>\n$Impact Explosion Radius: 4.5\n", false},
+		{"an animation that does not load", "$Impact Explosion: nothere\n", false},
+	};
+	write_game("data/maps/boom.eff", "$Type: tga\n$Frames: 2\n$FPS: 10\n");
+	write_game("data/maps/boom_0000.tga", test::fake_image(4, 4, 32));
+	write_game("data/maps/boom_0001.tga", test::fake_image(4, 4, 32));
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		asteroid_tables_reset();
+		presenter->boxes.clear();
+		write_table("asteroid.tbl", "#Asteroid Types\n" + rock("Rock", 0) + "#End\n" + c.keys);
+		read_tables();
+		EXPECT_EQ(Asteroid_impact_effect.isValid(), c.converted);
+		EXPECT_EQ(reported("Missing valid asteroid impact explosion definition in asteroid.tbl!"), !c.converted);
+		if (c.converted) {
+			const auto& effect = particle::ParticleManager::get()->getEffect(Asteroid_impact_effect);
+			ASSERT_EQ(effect.size(), 1u);
+			ASSERT_EQ(effect[0].m_bitmap_list.size(), 1u);
+			EXPECT_GE(effect[0].m_bitmap_list[0], 0);
+			EXPECT_TRUE(effect[0].m_particleNum.is_constant());
+			EXPECT_FLOAT_EQ(effect[0].m_particleNum.min_value(), 1.0f);
+			const float radius = std::strstr(c.keys, "Radius") != nullptr ? 4.5f : 0.0f;
+			EXPECT_TRUE(effect[0].m_radius.is_constant());
+			EXPECT_FLOAT_EQ(effect[0].m_radius.min_value(), radius);
+			EXPECT_FALSE(effect[0].m_hasLifetime) << "the animation's own length";
+		}
+		cfile_close();
+	}
+}
+
 } // namespace

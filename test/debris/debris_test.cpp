@@ -212,6 +212,27 @@ TEST_F(Debris, PiecesOfBigShipsPersistAndAreNotListed)
 	}
 }
 
+TEST_F(Debris, ANearlyFullTableFreesOnlyPiecesThatMayExpire)
+{
+	// The table asks debris which pieces it may give up (other tests may have replaced the answer).
+	obj_set_debris_expendable_check(debris_may_expire);
+	Ship_info[static_cast<size_t>(ship_class)].debris_min_lifetime = 5.0f;
+	Ship_info[static_cast<size_t>(ship_class)].debris_max_lifetime = 5.0f;
+	const int big = add_ship(ship_class, brm::v3(0, 0, 0), 100.0f);
+	object* lasting = debris_create_object(big, ship_class, -1, -1, -1.0f, -1, debris_model_id, 0, nullptr, nullptr,
+		true, false, -1);
+	object* expiring = hull_piece(ship_class, 0, brm::v3(0, 0, 0));
+	ASSERT_NE(lasting, nullptr);
+	ASSERT_NE(expiring, nullptr);
+	while (Num_objects < MAX_OBJECTS - 5) {
+		ASSERT_GE(obj_create(OBJ_POINT, -1, -1, nullptr, nullptr, 1.0f, flagset<Object::Object_Flags>()), 0);
+	}
+	obj_merge_created_list();
+	EXPECT_GE(obj_create(OBJ_POINT, -1, -1, nullptr, nullptr, 1.0f, flagset<Object::Object_Flags>(), true), 0);
+	EXPECT_TRUE(expiring->flags[Object::Object_Flags::Should_be_dead]);
+	EXPECT_FALSE(lasting->flags[Object::Object_Flags::Should_be_dead]);
+}
+
 TEST_F(Debris, ShardsOutOfSightAreNotMade)
 {
 	// The shard model's submodel 0 has radius 4: the limit is 800 units, 1600 when vaporised.

@@ -27,13 +27,16 @@ std::string name_of(const object* objp)
 	return objp->instance == 0 ? "A" : "B";
 }
 
-void record_hit(object* weapon_obj, object* other, const vec3d*, int quadrant)
+bool record_hit(object* weapon_obj, object* other, const vec3d*, int quadrant)
 {
 	Events.push_back("hit " + name_of(weapon_obj) + " by " + name_of(other) + " q" + std::to_string(quadrant));
+	return true;
 }
 
-void record_effects(object* weapon_obj, object*, const vec3d*, const weapon_impact_conditions& c)
+void record_effects(object* weapon_obj, object*, const vec3d*, const weapon_impact_conditions& c, bool,
+	const vec3d* hit_normal)
 {
+	EXPECT_EQ(hit_normal, nullptr) << "a weapon shot down has no hit normal";
 	Events.push_back("effects " + name_of(weapon_obj) + " dmg " + std::to_string(static_cast<int>(c.damage)));
 }
 

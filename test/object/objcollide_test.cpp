@@ -3,6 +3,7 @@
 // signatures and rechecks, the early-outs of a pair's first test, and the pass switches.
 
 #include "collide_fixture.h"
+#include "asteroid/asteroid.h"
 #include "object/collidedebrisship.h"
 #include "object/collidedebrisweapon.h"
 #include "object/collideshipship.h"
@@ -739,6 +740,8 @@ TEST(CollideDispatchDefaults, TheProgramInstallsTheBuiltResponses)
 		{0x106, collide_debris_ship},
 		{0x611, collide_debris_prop},
 		{0x1106, collide_debris_prop},
+		{0x20d, asteroid_weapon_collide},
+		{0xd02, asteroid_weapon_collide},
 		{0x10f, nullptr}, // beams wait for the beam code
 	};
 	for (const Case& c : cases) {

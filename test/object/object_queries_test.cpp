@@ -7,6 +7,8 @@
 #include "model/model_fixture.h"
 
 #include "asteroid/asteroid.h"
+#include "gamesequence/gamesequence.h"
+#include "network/multi.h"
 #include "debris/debris.h"
 #include "globalincs/systemvars.h"
 #include "iff_defs/iff_defs.h"
@@ -277,6 +279,157 @@ TEST_F(ObjectQueries, FollowingADockedParentUsesTheAiAlignmentUnlessStillDocking
 	obj_follow_docked_parent(stranger, parent);
 	EXPECT_EQ(Followed.size(), 2u);
 	EXPECT_TRUE(asserted("dock_check_find_direct_docked_object"));
+}
+
+// ---- a player's fire and afterburner requests ----
+
+struct FireSpy {
+	std::vector<std::string> calls;
+	bool press_result = false;
+	bool release_result = false;
+	bool gate = true;
+	bool seeker = false;
+	bool on_release = false;
+};
+FireSpy Spy;
+
+class PlayerFire : public ObjectQueries {
+  protected:
+	void SetUp() override
+	{
+		ObjectQueries::SetUp();
+		Spy = FireSpy();
+		namespace seam = obj_player_fire_seam;
+		seam::set_primary_trigger = [](object*, bool held) { Spy.calls.push_back(held ? "hold primary" : "let go primary"); };
+		seam::fire_primary = [](object*) { Spy.calls.push_back("fire primary"); };
+		seam::stop_fire_primary = [](object*) { Spy.calls.push_back("stop primary"); };
+		seam::fire_secondary = [](object*) { Spy.calls.push_back("fire secondary"); };
+		seam::secondary_trigger_press = [](object*) {
+			Spy.calls.push_back("press secondary");
+			return Spy.press_result;
+		};
+		seam::secondary_trigger_release = [](object*) {
+			Spy.calls.push_back("release secondary");
+			return Spy.release_result;
+		};
+		seam::launch_countermeasure = [](object*) { Spy.calls.push_back("countermeasure"); };
+		seam::afterburner_gate = [](object*) { return Spy.gate; };
+		seam::afterburners_start = [](object*) { Spy.calls.push_back("afterburner on"); };
+		seam::afterburners_stop = [](object*, bool released) {
+			Spy.calls.push_back(released ? "afterburner off, released" : "afterburner off");
+		};
+		seam::secondary_homes_by_seeker = [](object*) { return Spy.seeker; };
+		seam::secondary_fires_on_release = [](object*) { return Spy.on_release; };
+		m_saved_game_mode = Game_mode;
+		m_saved_net_player = Net_player;
+		m_player = make_ship(0);
+		m_player->flags.set(Object::Object_Flags::Player_ship);
+	}
+	void TearDown() override
+	{
+		namespace seam = obj_player_fire_seam;
+		seam::set_primary_trigger = nullptr;
+		seam::fire_primary = nullptr;
+		seam::stop_fire_primary = nullptr;
+		seam::fire_secondary = nullptr;
+		seam::secondary_trigger_press = nullptr;
+		seam::secondary_trigger_release = nullptr;
+		seam::launch_countermeasure = nullptr;
+		seam::afterburner_gate = nullptr;
+		seam::afterburners_start = nullptr;
+		seam::afterburners_stop = nullptr;
+		seam::secondary_homes_by_seeker = nullptr;
+		seam::secondary_fires_on_release = nullptr;
+		Game_mode = m_saved_game_mode;
+		Net_player = m_saved_net_player;
+		Player_obj = nullptr;
+		ObjectQueries::TearDown();
+	}
+
+	object* m_player = nullptr;
+	int m_saved_game_mode = 0;
+	net_player* m_saved_net_player = nullptr;
+};
+
+TEST_F(PlayerFire, RequestsBecomeShipOperationsInOrder)
+{
+	using Calls = std::vector<std::string>;
+	struct Case {
+		const char* what;
+		control_info ci;
+		FireSpy spy;
+		Calls calls;
+	};
+	auto controls = [](int primary, int secondary, int cmeasure, int ab_start, int ab_stop) {
+		control_info ci;
+		ci.fire_primary_count = primary;
+		ci.fire_secondary_count = secondary;
+		ci.fire_countermeasure_count = cmeasure;
+		ci.afterburner_start = ab_start;
+		ci.afterburner_stop = ab_stop;
+		return ci;
+	};
+	FireSpy pressed_fires_later;
+	pressed_fires_later.press_result = true;
+	FireSpy held_trigger;
+	held_trigger.release_result = true;
+	FireSpy closed_gate;
+	closed_gate.gate = false;
+	const Case cases[] = {
+		{"nothing", controls(0, 0, 0, 0, 0), FireSpy(), Calls{"let go primary", "stop primary", "release secondary"}},
+		{"primary and countermeasure", controls(1, 0, 1, 0, 0), FireSpy(),
+			Calls{"hold primary", "fire primary", "countermeasure", "release secondary"}},
+		{"secondary fires at once", controls(0, 2, 0, 0, 0), FireSpy(),
+			Calls{"let go primary", "stop primary", "press secondary", "fire secondary"}},
+		{"secondary fires on release", controls(0, 1, 0, 0, 0), pressed_fires_later,
+			Calls{"let go primary", "stop primary", "press secondary"}},
+		{"a held trigger let go", controls(0, 0, 0, 0, 0), held_trigger,
+			Calls{"let go primary", "stop primary", "release secondary", "fire secondary"}},
+		{"afterburner on and off", controls(0, 0, 0, 1, 1), FireSpy(),
+			Calls{"let go primary", "stop primary", "release secondary", "afterburner on", "afterburner off, released"}},
+		{"afterburner gate closed", controls(0, 0, 0, 1, 0), closed_gate,
+			Calls{"let go primary", "stop primary", "release secondary"}},
+	};
+	for (const Case& c : cases) {
+		Spy = c.spy;
+		control_info ci = c.ci;
+		obj_process_player_fire(m_player, &ci);
+		EXPECT_EQ(Spy.calls, c.calls) << c.what;
+		EXPECT_EQ(ci.fire_secondary_count, 0) << c.what;
+	}
+}
+
+TEST_F(PlayerFire, AMultiplayerClientLeavesSeekersToTheServer)
+{
+	net_player client;
+	Game_mode = GM_MULTIPLAYER;
+	Net_player = &client;
+	control_info ci;
+	ci.fire_primary_count = 1;
+	ci.fire_secondary_count = 1;
+
+	// A remote player's ship on a client: no primary, and a seeker is not fired.
+	Spy.seeker = true;
+	obj_process_player_fire(m_player, &ci);
+	EXPECT_TRUE(Spy.calls.empty());
+	EXPECT_EQ(ci.fire_secondary_count, 1);
+
+	// The client's own ship mirrors the trigger of a seeker that fires on release, without firing.
+	Player_obj = m_player;
+	Spy.on_release = true;
+	obj_process_player_fire(m_player, &ci);
+	EXPECT_EQ(Spy.calls, (std::vector<std::string>{"hold primary", "fire primary", "press secondary"}));
+
+	// A weapon that does not seek fires on the client too.
+	Spy = FireSpy();
+	obj_process_player_fire(m_player, &ci);
+	EXPECT_EQ(Spy.calls, (std::vector<std::string>{"hold primary", "fire primary", "press secondary", "fire secondary"}));
+
+	// Objects other than ships are left alone.
+	Spy = FireSpy();
+	m_player->type = OBJ_OBSERVER;
+	obj_process_player_fire(m_player, &ci);
+	EXPECT_TRUE(Spy.calls.empty());
 }
 
 // ---- model and model instance per type ----

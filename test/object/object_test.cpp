@@ -1,3 +1,4 @@
+#include "debris/debris.h"
 #include "object/object.h"
 
 #include "debugconsole/console.h"
@@ -66,14 +67,15 @@ class ObjectTable : public ::testing::Test {
 	void SetUp() override
 	{
 		presenter->setDefaultAnswer(0);
+		obj_set_delete_handler(OBJ_ASTEROID, nullptr);
 		obj_init();
 		Deleted.clear();
 		Keep_slot = false;
 	}
 	void TearDown() override
 	{
-		obj_set_delete_handler(OBJ_ASTEROID, nullptr);
-		obj_set_debris_expendable_check(nullptr);
+		obj_set_delete_handler(OBJ_ASTEROID, m_saved_asteroid_delete);
+		obj_set_debris_expendable_check(debris_may_expire);
 		obj_set_sound_release(nullptr);
 		Player_obj = nullptr;
 		Mivrel_running = m_saved_running;
@@ -82,6 +84,8 @@ class ObjectTable : public ::testing::Test {
 
 	test::ScopedPresenter presenter;
 	bool m_saved_running = Mivrel_running;
+	// The asteroid module's own handler, which the tests borrow the type from.
+	obj_delete_handler m_saved_asteroid_delete = obj_get_delete_handler(OBJ_ASTEROID);
 };
 
 TEST_F(ObjectTable, SlotsAndSignaturesAreHandedOutInOrderAndAFreedSlotGoesToTheBack)
@@ -310,7 +314,7 @@ void fill_table(int count, const std::vector<int>& expendable_types)
 	obj_merge_created_list();
 }
 
-bool debris_may_expire(const object* objp)
+bool all_but_slot_0_expire(const object* objp)
 {
 	// The debris in slot 0 is marked never to expire.
 	return OBJ_INDEX(objp) != 0;
@@ -333,7 +337,7 @@ TEST_F(ObjectTable, ANearlyFullTableFreesExpendablesForEssentialObjectsOnly)
 	std::vector<int> expendables(4, OBJ_DEBRIS);
 	expendables.insert(expendables.end(), 6, OBJ_WEAPON);
 	fill_table(MAX_OBJECTS - 5, expendables);
-	obj_set_debris_expendable_check(debris_may_expire);
+	obj_set_debris_expendable_check(all_but_slot_0_expire);
 
 	const int plain = create(OBJ_WAYPOINT);
 	EXPECT_GE(plain, 0);

@@ -323,6 +323,23 @@ TEST_F(Docking, AWhackMovesTheWholeGroupThroughItsRoot)
 	EXPECT_FLOAT_EQ(a->phys_info.vel.z, 2.0f);
 }
 
+TEST_F(Docking, AMasslessGroupHasItsReferencePositionAsCentreAndTakesNoWhack)
+{
+	object* a = ship_object(vm_make_vec(1.0f, 2.0f, 3.0f), 0.0f);
+	object* b = ship_object(vm_make_vec(9.0f, 0.0f, 0.0f), 0.0f);
+	dock_attach_objects(a, 0, b, 0);
+	vec3d com;
+	EXPECT_FLOAT_EQ(dock_calc_docked_center_of_mass(&com, a), 0.0f);
+	EXPECT_FLOAT_EQ(com.x, 1.0f);
+	EXPECT_FLOAT_EQ(com.y, 2.0f);
+	EXPECT_FLOAT_EQ(com.z, 3.0f);
+	const vec3d push = vm_make_vec(0.0f, 0.0f, 80.0f);
+	dock_whack_docked_object(&push, &b->pos, a);
+	EXPECT_TRUE(vm_vec_all_finite(&a->phys_info.vel));
+	EXPECT_FLOAT_EQ(vm_vec_length(&a->phys_info.vel), 0.0f);
+	EXPECT_FLOAT_EQ(vm_vec_length(&a->phys_info.rotvel), 0.0f);
+}
+
 TEST_F(Docking, DeletingADockedObjectTakesItOutOfItsPartnersLists)
 {
 	object* a = ship_object();

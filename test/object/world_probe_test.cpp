@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <jansson.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,69 @@ TEST(WorldProbe, TheSampleModPlacesItsEntitiesWithoutAReport)
 	EXPECT_EQ(integer(json_array_get(field(json_array_get(run.lines, 4), "points"), 1), "net_signature"), 0x7001);
 	EXPECT_EQ(strings(field(json_array_get(run.lines, 5), "output")),
 		std::vector<std::string>{"Doppler_enabled = TRUE"});
+}
+
+// Lines of collide.world by operation: the collision passes, the docks.
+TEST(WorldProbe, CollisionPassesOverTheSampleFighter)
+{
+	const std::string folder = test::make_temp_folder("world-probe-collide");
+	const std::string script = std::string(HCO_TEST_DATA_DIR) + "/world/collide.world";
+	WorldRun run;
+	run_world(run, {"-mod", "sample_mod"}, script, HCO_SAMPLE_DATA_DIR, folder);
+	ASSERT_NE(run.lines, nullptr);
+	EXPECT_EQ(run.err.find("WARNING"), std::string::npos) << run.err;
+	std::vector<json_t*> passes;
+	std::vector<json_t*> docks;
+	for (size_t i = 0; i < json_array_size(run.lines); ++i) {
+		json_t* entry = json_array_get(run.lines, i);
+		const std::string op = text(entry, "op");
+		if (op == "collide") {
+			passes.push_back(entry);
+		} else if (op == "dock") {
+			docks.push_back(entry);
+		} else {
+			EXPECT_EQ(field(entry, "error"), nullptr) << op << " on line " << integer(entry, "line");
+		}
+	}
+	ASSERT_EQ(passes.size(), 3u);
+	ASSERT_EQ(docks.size(), 2u);
+
+	// The crash: one response, the impulse 1.1 * 440 / (1/100 + 1/50) turned into damage, softened
+	// above 5 and scaled by 100 / mass for each ship; the light crash sound once.
+	const double impulse = 1.1 * 440.0 / (1.0 / 100.0 + 1.0 / 50.0);
+	const double damage = (impulse * 0.005 - 5.0) * 0.5 + 5.0;
+	json_t* hits = field(passes[0], "damage");
+	ASSERT_EQ(json_array_size(hits), 2u);
+	EXPECT_EQ(integer(json_array_get(hits, 0), "target"), 0);
+	EXPECT_NEAR(json_real_value(field(json_array_get(hits, 0), "damage")), damage, 0.01);
+	EXPECT_EQ(integer(json_array_get(hits, 1), "target"), 1);
+	EXPECT_NEAR(json_real_value(field(json_array_get(hits, 1), "damage")), damage * 2.0, 0.02);
+	EXPECT_EQ(json_array_size(field(passes[0], "sounds")), 1u);
+	EXPECT_EQ(json_integer_value(json_array_get(field(passes[0], "sounds"), 0)), 52);
+
+	// The two fighters apart: surfaces 19 * sqrt(3) - 2r apart at 10 m/s each, less 200 ms.
+	const auto due = [](json_t* pass, int a, int b) {
+		json_t* pairs = field(pass, "pairs");
+		for (size_t i = 0; i < json_array_size(pairs); ++i) {
+			json_t* pair = json_array_get(pairs, i);
+			if (integer(pair, "a") == a && integer(pair, "b") == b) {
+				return integer(pair, "due_ms");
+			}
+		}
+		return -2LL;
+	};
+	EXPECT_TRUE(json_array_size(field(passes[1], "damage")) == 0);
+	const double radius = json_real_value(field(json_array_get(run.lines, 1), "radius"));
+	const double expected = (19.0 * std::sqrt(3.0) - 2.0 * radius) * 1000.0 / 20.0 - 200.0;
+	EXPECT_NEAR(static_cast<double>(due(passes[1], 3, 2)), expected, 1.0);
+
+	EXPECT_EQ(integer(docks[0], "links_a"), 1);
+	EXPECT_EQ(text(docks[1], "error"), "Trying to dock an object that's already docked!");
+
+	// Switched off: the new crash is neither answered nor cached.
+	EXPECT_EQ(json_array_size(field(passes[2], "damage")), 0u);
+	EXPECT_EQ(json_array_size(field(passes[2], "pairs")), json_array_size(field(passes[1], "pairs")));
+	EXPECT_EQ(due(passes[2], 5, 4), -2);
 }
 
 TEST(WorldProbe, AScriptThatCannotBeReadFailsTheProbe)

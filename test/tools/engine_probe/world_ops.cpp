@@ -11,6 +11,7 @@
 #include "object/objectsnd.h"
 #include "observer/observer.h"
 #include "prop/prop.h"
+#include "ship/ship.h"
 #include "waypoint/waypoint.h"
 
 #include <cstring>
@@ -96,6 +97,7 @@ WorldOperation reset_op("reset", "reset", [](const WorldArgs&) {
 	jumpnode_level_close();
 	props_level_close();
 	observer_init();
+	ship_reset_all();
 	obj_init();
 	return json_pack("{s:i}", "count", Num_objects);
 });

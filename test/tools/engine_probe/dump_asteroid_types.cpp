@@ -1,4 +1,4 @@
-// --dump asteroids: the asteroid types in their final order, with the table's global values.
+// --dump asteroid_types: the asteroid types in their final order, with the table's global values.
 
 #include "probe.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-json_t* dump_asteroids()
+json_t* dump_asteroid_types()
 {
 	json_t* types = json_array();
 	for (const asteroid_info& info : Asteroid_info) {
@@ -48,6 +48,6 @@ json_t* dump_asteroids()
 	return result;
 }
 
-probe::ProbeDump dump("asteroids", dump_asteroids);
+probe::ProbeDump dump("asteroid_types", dump_asteroid_types);
 
 } // namespace
