@@ -1,6 +1,7 @@
 #include "object/collidedebrisship.h"
 
 #include "ai/ai_profiles.h"
+#include "asteroid/asteroid.h"
 #include "debris/debris.h"
 #include "io/timer.h"
 #include "localization/localize.h"
@@ -10,6 +11,7 @@
 #include "object/object.h"
 #include "object/objectshield.h"
 #include "osapi/dialogs.h"
+#include "osapi/outwnd.h"
 #include "prop/prop.h"
 #include "scripting/ade.h"
 #include "scripting/api/objs/object.h"
@@ -45,16 +47,28 @@ constexpr float DAMAGE_SOFT_CAP = 5.0f;
 // A supercap takes from one piece at most this share of its maximum hull (a random value between).
 constexpr float SUPERCAP_CAP_MIN = 0.1f;
 constexpr float SUPERCAP_CAP_MAX = 0.2f;
+// An asteroid crash above this damage is pinned to an eighth of the ship's maximum hull.
+constexpr float ASTEROID_PIN_THRESHOLD = 500.0f;
+constexpr float ASTEROID_PIN_SHARE = 0.125f;
+// Asteroid crash damage per unit of the (capped) impulse.
+constexpr float ASTEROID_DAMAGE_PER_IMPULSE = 0.001f;
+// A ship leaving through its warp-out (AI mode 20) takes a third of an asteroid crash.
+constexpr int AIM_WARP_OUT = 20;
+constexpr float WARP_OUT_DAMAGE_DIVISOR = 3.0f;
 // A big-damage ship below this hull fraction takes no debris damage (with the AI profile flag).
 constexpr float BIG_DAMAGE_MIN_FRACTION = 0.1f;
 
-float crash_damage(float impulse)
+float soften(float damage)
 {
-	float damage = impulse * DAMAGE_PER_IMPULSE;
 	if (damage > DAMAGE_SOFT_CAP) {
 		damage = (damage - DAMAGE_SOFT_CAP) * 0.5f + DAMAGE_SOFT_CAP;
 	}
 	return damage;
+}
+
+float crash_damage(float impulse)
+{
+	return soften(impulse * DAMAGE_PER_IMPULSE);
 }
 
 bool is_player_ship(const object* ship_obj)
@@ -206,6 +220,55 @@ void debris_ship_damage(object* debris_obj, object* ship_obj, const vec3d& hitpo
 	collision_sounds_play(&hitpos, ship_obj, debris_obj, is_player_ship(ship_obj));
 }
 
+// The damage type of the asteroid's type, -1 none.
+int asteroid_damage_type(const object* asteroid_objp)
+{
+	if (asteroid_objp->instance < 0 || asteroid_objp->instance >= MAX_ASTEROIDS) {
+		return -1;
+	}
+	const int type = Asteroids[asteroid_objp->instance].asteroid_type;
+	if (type < 0 || static_cast<size_t>(type) >= Asteroid_info.size()) {
+		return -1;
+	}
+	return Asteroid_info[static_cast<size_t>(type)].damage_type_index;
+}
+
+// `rock_vel` is the asteroid's velocity before the impulse response changed it.
+void asteroid_ship_damage(object* asteroid_objp, object* ship_objp, const vec3d& hitpos,
+	const collision_info_struct& info, const vec3d& rock_vel)
+{
+	const float ship_mass = ship_objp->phys_info.mass;
+	const float rock_mass = asteroid_objp->phys_info.mass;
+	// The impulse, but no more than the rock and a ship at twice its forward speed could give.
+	const float most = (vm_vec_length(&rock_vel) + 2.0f * ship_objp->phys_info.max_vel.z) * ship_mass * rock_mass /
+	                   (ship_mass + rock_mass);
+	float damage = soften(std::min(info.impulse, most) * ASTEROID_DAMAGE_PER_IMPULSE);
+
+	const ship& shipp = Ships[ship_objp->instance];
+	if (damage > ASTEROID_PIN_THRESHOLD) {
+		const float cap = shipp.ship_max_hull_strength * ASTEROID_PIN_SHARE;
+		if (damage > cap) {
+			outwnd_log_category("AI", "Pinning damage to %s from asteroid at %7.3f (%7.3f percent)\n",
+				shipp.ship_name, cap, cap * 100.0f / shipp.ship_max_hull_strength);
+			damage = cap;
+		}
+	}
+	if (seam::ai_of != nullptr && seam::ai_of(ship_objp).mode == AIM_WARP_OUT) {
+		damage /= WARP_OUT_DAMAGE_DIVISOR;
+	}
+
+	asteroid_hit(asteroid_objp, ship_objp, &hitpos, std::max(info.impulse / rock_mass, damage), nullptr);
+	crash_damage_to_ship(ship_objp, asteroid_objp, &hitpos, damage, asteroid_damage_type(asteroid_objp), info);
+	crash_warning(ship_objp);
+	collision_sounds_play(&hitpos, ship_objp, asteroid_objp, is_player_ship(ship_objp));
+}
+
+// Asteroids that are switched off or already dying collide with nothing.
+bool asteroid_may_collide(const object* asteroid_objp)
+{
+	return Asteroids_enabled && asteroid_objp->hull_strength >= 0.0f;
+}
+
 } // namespace
 
 int debris_asteroid_next_check(float distance, float radii, float closing_speed)
@@ -320,5 +383,102 @@ int collide_debris_prop(collision_pair* pair)
 	}
 	debris_apply_hit(debris_objp, prop_objp, &hitpos, info.impulse / debris_objp->phys_info.mass, nullptr);
 	collision_sounds_play(&hitpos, prop_objp, debris_objp, false);
+	return 0;
+}
+
+int collide_asteroid_ship(collision_pair* pair)
+{
+	object* asteroid_objp = pair->a;
+	object* ship_objp = pair->b;
+	HCO_ASSERT(asteroid_objp->type == OBJ_ASTEROID);
+	HCO_ASSERT(ship_objp->type == OBJ_SHIP);
+	if (asteroid_objp->type != OBJ_ASTEROID || ship_objp->type != OBJ_SHIP) {
+		return 0;
+	}
+
+	if (!asteroid_may_collide(asteroid_objp) || player_warping_out(ship_objp)) {
+		return 0;
+	}
+
+	const float dist = vm_point_distance(&asteroid_objp->pos, &ship_objp->pos);
+	const float radii = asteroid_objp->radius + ship_objp->radius;
+	if (dist >= radii) {
+		pair->next_check_time = debris_asteroid_next_check(dist, radii,
+			ship_closing_speed(ship_objp) +
+				std::max(MIN_CLOSING_SPEED, vm_vec_length(&asteroid_objp->phys_info.vel)));
+		return 0;
+	}
+
+	// Equal masses make the ship the heavy one.
+	object* heavy = asteroid_objp->phys_info.mass > ship_objp->phys_info.mass ? asteroid_objp : ship_objp;
+	object* light = heavy == asteroid_objp ? ship_objp : asteroid_objp;
+	collision_info_struct info;
+	collision_info_init(&info, heavy, light);
+	vec3d hitpos;
+	if (asteroid_check_collision(asteroid_objp, ship_objp, &hitpos, &info) == 0) {
+		return 0;
+	}
+
+	crash_hooks hooks{*OnAsteroidCollision, *OnShipCollision, {{ship_objp, asteroid_objp}},
+		crash_params(hitpos, "Asteroid", asteroid_objp, "Ship", ship_objp, asteroid_objp, ship_objp),
+		crash_params(hitpos, "Asteroid", asteroid_objp, "Ship", ship_objp, ship_objp, asteroid_objp)};
+	hooks.ask();
+	if (hooks.response_allowed()) {
+		const vec3d rock_vel = asteroid_objp->phys_info.vel;
+		calculate_collision_physics(&info);
+		if (info.impulse < MIN_DAMAGING_IMPULSE) {
+			return 0;
+		}
+		asteroid_ship_damage(asteroid_objp, ship_objp, hitpos, info, rock_vel);
+	}
+	hooks.run();
+	return 0;
+}
+
+int collide_asteroid_prop(collision_pair* pair)
+{
+	object* asteroid_objp = pair->a;
+	object* prop_objp = pair->b;
+	HCO_ASSERT(asteroid_objp->type == OBJ_ASTEROID);
+	HCO_ASSERT(prop_objp->type == OBJ_PROP);
+	if (asteroid_objp->type != OBJ_ASTEROID || prop_objp->type != OBJ_PROP) {
+		return 0;
+	}
+
+	if (!asteroid_may_collide(asteroid_objp)) {
+		return 0;
+	}
+
+	const float dist = vm_point_distance(&asteroid_objp->pos, &prop_objp->pos);
+	const float radii = asteroid_objp->radius + prop_objp->radius;
+	if (dist >= radii) {
+		pair->next_check_time = debris_asteroid_next_check(dist, radii,
+			std::max(MIN_CLOSING_SPEED, vm_vec_length(&asteroid_objp->phys_info.vel)));
+		return 0;
+	}
+
+	object* heavy = asteroid_objp->radius > prop_objp->radius ? asteroid_objp : prop_objp;
+	object* light = heavy == asteroid_objp ? prop_objp : asteroid_objp;
+	collision_info_struct info;
+	collision_info_init(&info, heavy, light);
+	vec3d hitpos;
+	if (prop_check_collision(prop_objp, asteroid_objp, &hitpos, &info) == 0) {
+		return 0;
+	}
+
+	// Against a prop the hooks only answer whether they override; their scripts do not run.
+	crash_hooks hooks{*OnAsteroidCollision, *OnPropCollision, {{prop_objp, asteroid_objp}},
+		crash_params(hitpos, "Asteroid", asteroid_objp, "Prop", prop_objp, asteroid_objp, prop_objp),
+		crash_params(hitpos, "Asteroid", asteroid_objp, "Prop", prop_objp, prop_objp, asteroid_objp)};
+	hooks.ask();
+	if (!hooks.response_allowed()) {
+		return 0;
+	}
+	calculate_collision_physics(&info);
+	if (info.impulse < MIN_DAMAGING_IMPULSE) {
+		return 0;
+	}
+	asteroid_hit(asteroid_objp, prop_objp, &hitpos, info.impulse / asteroid_objp->phys_info.mass, nullptr);
+	collision_sounds_play(&hitpos, prop_objp, asteroid_objp, false);
 	return 0;
 }

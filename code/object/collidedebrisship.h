@@ -9,6 +9,8 @@ struct collision_pair;
 // call on the main thread and always returns 0: the pair stays in the cache.
 int collide_debris_ship(collision_pair* pair);
 int collide_debris_prop(collision_pair* pair);
+int collide_asteroid_ship(collision_pair* pair);
+int collide_asteroid_prop(collision_pair* pair);
 
 // The legacy timestamp of the next test of two objects whose centres are `distance` apart, whose
 // radii add up to `radii` and which close at most at `closing_speed` (units per second): 200 ms
