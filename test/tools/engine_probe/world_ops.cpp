@@ -4,6 +4,7 @@
 
 #include "world.h"
 
+#include "asteroid/asteroid.h"
 #include "debugconsole/console.h"
 #include "jumpnode/jumpnode.h"
 #include "math/vecmat.h"
@@ -99,6 +100,7 @@ WorldOperation reset_op("reset", "reset", [](const WorldArgs&) {
 	observer_init();
 	ship_reset_all();
 	obj_init();
+	asteroid_level_init();
 	return json_pack("{s:i}", "count", Num_objects);
 });
 
