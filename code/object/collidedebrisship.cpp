@@ -266,7 +266,10 @@ void asteroid_ship_damage(object* asteroid_objp, object* ship_objp, const vec3d&
 // Asteroids that are switched off or already dying collide with nothing.
 bool asteroid_may_collide(const object* asteroid_objp)
 {
-	return Asteroids_enabled && asteroid_objp->hull_strength >= 0.0f;
+	// The exact tests read the asteroid's record.
+	const bool has_record = asteroid_objp->instance >= 0 && asteroid_objp->instance < MAX_ASTEROIDS &&
+	                        (Asteroids[asteroid_objp->instance].flags & ASTEROID_IN_USE) != 0;
+	return Asteroids_enabled && asteroid_objp->hull_strength >= 0.0f && has_record;
 }
 
 } // namespace
@@ -348,7 +351,8 @@ int collide_debris_prop(collision_pair* pair)
 		return 0;
 	}
 
-	if (collide_groups_reject(debris_objp, prop_objp)) {
+	// The exact test reads the piece's record.
+	if (record_of_debris(debris_objp) == nullptr || collide_groups_reject(debris_objp, prop_objp)) {
 		return 0;
 	}
 

@@ -338,6 +338,14 @@ TEST_F(AsteroidCrash, ARockBouncesOffAPropAndARockAtRestIsStillLookedAt)
 	EXPECT_EQ(crash(still, prop_obj, collide_asteroid_prop, &next_check), 0);
 	EXPECT_EQ(next_check, timestamp_from_delta_legacy(9800));
 
+	// An asteroid object whose record is not in use is not tested.
+	const vec3d near = brm::v3(30, 0, 0);
+	const int bare = obj_create(OBJ_ASTEROID, -1, MAX_ASTEROIDS - 1, nullptr, &near, 50.0f,
+		flagset<Object::Object_Flags>());
+	ASSERT_GE(bare, 0);
+	EXPECT_EQ(crash(&Objects[bare], prop_obj, collide_asteroid_prop, &next_check), 0);
+	EXPECT_EQ(next_check, 12345);
+
 	Asteroids_enabled = false;
 	object* another = rock_into_face(100.0f, 2.0f);
 	EXPECT_EQ(crash(another, prop_obj, collide_asteroid_prop), 0);

@@ -609,3 +609,23 @@ TEST_F(DebrisPropCrash, PropHooksOnlyAnswerTheOverrideQuestion)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DebrisPropCrash, AnObjectWithoutItsRecordIsNotTested)
+{
+	object* prop_obj = place_prop();
+	// A debris object whose instance names no record, larger than the prop (it would be the heavy,
+	// whose record the exact test reads).
+	const vec3d at = brm::v3(0, 0, -20);
+	flagset<Object::Object_Flags> flags;
+	flags.set(Object::Object_Flags::Collides);
+	const int objnum = obj_create(OBJ_DEBRIS, -1, static_cast<int>(Debris.size()) + 5, nullptr, &at, 100.0f, flags);
+	ASSERT_GE(objnum, 0);
+	int next_check = 0;
+	EXPECT_EQ(debris_prop(&Objects[objnum], prop_obj, &next_check), 0);
+	EXPECT_EQ(next_check, 12345);
+	EXPECT_TRUE(Sounds.empty());
+}
+
+} // namespace
