@@ -25,7 +25,7 @@ struct ai_profile_t {
 	// "$debris affected by physics whacks:": hits push debris about.
 	bool debris_affected_by_physics_whacks = false;
 	// "$debris damage respects 'big damage' flag:": debris crashes scale with a big-damage ship's hull.
-	bool debris_respects_big_damage = false;
+	bool debris_damage_follows_big_damage = false;
 	// "$asteroids affected by physics whacks:": a weapon's push moves an asteroid it hits.
 	bool asteroids_affected_by_physics_whacks = false;
 };

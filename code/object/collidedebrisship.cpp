@@ -204,7 +204,7 @@ void debris_ship_damage(object* debris_obj, object* ship_obj, const vec3d& hitpo
 		ship_damage = std::min(ship_damage, random_float_between(SUPERCAP_CAP_MIN, SUPERCAP_CAP_MAX) * max_hull);
 	}
 	// A ship without a maximum hull has no fraction to scale by.
-	if (sip != nullptr && sip->flags[Ship::Info_Flags::Big_damage] && ai_profile_current().debris_respects_big_damage &&
+	if (sip != nullptr && sip->flags[Ship::Info_Flags::Big_damage] && ai_profile_current().debris_damage_follows_big_damage &&
 		max_hull > 0.0f) {
 		const float fraction = ship_obj->hull_strength / max_hull;
 		ship_damage = fraction > BIG_DAMAGE_MIN_FRACTION ? ship_damage * fraction : 0.0f;

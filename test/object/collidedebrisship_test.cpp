@@ -273,7 +273,7 @@ TEST_F(DebrisShipCrash, SupercapsAndBigDamageShipsTakeLess)
 		SCOPED_TRACE(c.why);
 		Ship_info[static_cast<size_t>(ship_class)].flags = {};
 		Ship_info[static_cast<size_t>(ship_class)].flags.set(c.flag);
-		Ai_profiles[0].debris_respects_big_damage = c.profile_flag;
+		Ai_profiles[0].debris_damage_follows_big_damage = c.profile_flag;
 		std::vector<float> damages;
 		// Several hits: a supercap's cap is drawn anew for each.
 		for (int hit = 0; hit < 8; ++hit) {
