@@ -24,7 +24,6 @@ std::atomic<bool> Collision_queueing_done{true};
 
 namespace collide_seam {
 int (*beam_collide_early_out)(object* beam, object* other) = nullptr;
-bool (*dock_group_contains)(const object* group_member, const object* objp) = nullptr;
 } // namespace collide_seam
 
 namespace {
@@ -87,6 +86,10 @@ collision_dispatch_row* find_row(int code)
 	}
 	return nullptr;
 }
+
+// Raised whenever cache entries are erased, so that a pair check knows whether the entry it holds
+// survived its response.
+uint64_t Cache_erasures = 0;
 
 // The sweeps' outputs, kept between passes so that a pass allocates nothing once warm.
 ZRK_vector<int> Sweep_first;
@@ -288,6 +291,7 @@ void collide_reset_colliders()
 {
 	Collider_list.clear();
 	Collision_pair_cache.clear();
+	++Cache_erasures;
 	for (object* objp : Collision_recheck_objects) {
 		objp->flags.remove(Object_Flags::Collision_recheck);
 	}
@@ -483,11 +487,17 @@ void collide_pair(object* A, object* B)
 		collide_queue_to_worker(static_cast<uint32_t>(code), pair);
 		return;
 	}
+	const uint64_t erasures = Cache_erasures;
 	const int never_again = row->response(&pair);
-	// A response may have changed the cache (by resetting the colliders): look the entry up again.
+	const int next = never_again != 0 ? -1 : pair.next_check_time;
+	if (erasures == Cache_erasures) {
+		entry.next_check_time = next;
+		return;
+	}
+	// The response reset the colliders: the entry may be gone.
 	const auto it = Collision_pair_cache.find(key);
 	if (it != Collision_pair_cache.end()) {
-		it->second.next_check_time = never_again != 0 ? -1 : pair.next_check_time;
+		it->second.next_check_time = next;
 	}
 }
 
@@ -500,6 +510,7 @@ void collide_retime_cache()
 		if (entry.a == nullptr || entry.b == nullptr || entry.a->signature != entry.signature_a ||
 			entry.b->signature != entry.signature_b) {
 			it = Collision_pair_cache.erase(it);
+			++Cache_erasures;
 			continue;
 		}
 		if (entry.a->flags[Object_Flags::Collision_recheck] || entry.b->flags[Object_Flags::Collision_recheck]) {
