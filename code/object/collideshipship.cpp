@@ -989,6 +989,11 @@ void collision_sounds_play(const vec3d* world_hitpos, object* A, object* B, bool
 	}
 }
 
+float collide_ship_greatest_speed(const object* ship_obj)
+{
+	return max_possible_speed(ship_obj);
+}
+
 int ship_quadrant_from_world_point(const vec3d* world_point, const object* ship_obj)
 {
 	vec3d offset;

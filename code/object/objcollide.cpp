@@ -4,6 +4,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
+#include "object/collidedebrisship.h"
 #include "object/collidedebrisweapon.h"
 #include "object/collideshipship.h"
 #include "object/collideweaponweapon.h"
@@ -41,8 +42,8 @@ constexpr int code_of(int a, int b)
 const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_SHIP, OBJ_SHIP), collide_ship_ship, false, false, false},
 	{code_of(OBJ_SHIP, OBJ_WEAPON), nullptr, false, false, true},
-	{code_of(OBJ_SHIP, OBJ_DEBRIS), nullptr, true, false, false},
-	{code_of(OBJ_SHIP, OBJ_ASTEROID), nullptr, true, false, false},
+	{code_of(OBJ_SHIP, OBJ_DEBRIS), collide_debris_ship, true, false, false},
+	{code_of(OBJ_SHIP, OBJ_ASTEROID), collide_asteroid_ship, true, false, false},
 	{code_of(OBJ_SHIP, OBJ_BEAM), nullptr, true, true, false},
 	{code_of(OBJ_SHIP, OBJ_PROP), collide_prop_ship, true, false, false},
 	{code_of(OBJ_WEAPON, OBJ_SHIP), nullptr, true, false, true},
@@ -51,14 +52,14 @@ const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_WEAPON, OBJ_ASTEROID), asteroid_weapon_collide, true, false, false},
 	{code_of(OBJ_WEAPON, OBJ_BEAM), nullptr, true, true, false},
 	{code_of(OBJ_WEAPON, OBJ_PROP), nullptr, true, false, false},
-	{code_of(OBJ_DEBRIS, OBJ_SHIP), nullptr, false, false, false},
+	{code_of(OBJ_DEBRIS, OBJ_SHIP), collide_debris_ship, false, false, false},
 	{code_of(OBJ_DEBRIS, OBJ_WEAPON), debris_weapon_collide, false, false, false},
 	{code_of(OBJ_DEBRIS, OBJ_BEAM), nullptr, true, true, false},
-	{code_of(OBJ_DEBRIS, OBJ_PROP), nullptr, false, false, false},
-	{code_of(OBJ_ASTEROID, OBJ_SHIP), nullptr, false, false, false},
+	{code_of(OBJ_DEBRIS, OBJ_PROP), collide_debris_prop, false, false, false},
+	{code_of(OBJ_ASTEROID, OBJ_SHIP), collide_asteroid_ship, false, false, false},
 	{code_of(OBJ_ASTEROID, OBJ_WEAPON), asteroid_weapon_collide, false, false, false},
 	{code_of(OBJ_ASTEROID, OBJ_BEAM), nullptr, true, true, false},
-	{code_of(OBJ_ASTEROID, OBJ_PROP), nullptr, false, false, false},
+	{code_of(OBJ_ASTEROID, OBJ_PROP), collide_asteroid_prop, false, false, false},
 	{code_of(OBJ_BEAM, OBJ_SHIP), nullptr, false, true, false},
 	{code_of(OBJ_BEAM, OBJ_WEAPON), nullptr, false, true, false},
 	{code_of(OBJ_BEAM, OBJ_DEBRIS), nullptr, false, true, false},
@@ -66,8 +67,8 @@ const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_BEAM, OBJ_PROP), nullptr, false, true, false},
 	{code_of(OBJ_PROP, OBJ_SHIP), collide_prop_ship, false, false, false},
 	{code_of(OBJ_PROP, OBJ_WEAPON), nullptr, false, false, false},
-	{code_of(OBJ_PROP, OBJ_DEBRIS), nullptr, true, false, false},
-	{code_of(OBJ_PROP, OBJ_ASTEROID), nullptr, true, false, false},
+	{code_of(OBJ_PROP, OBJ_DEBRIS), collide_debris_prop, true, false, false},
+	{code_of(OBJ_PROP, OBJ_ASTEROID), collide_asteroid_prop, true, false, false},
 	{code_of(OBJ_PROP, OBJ_BEAM), nullptr, true, true, false},
 };
 

@@ -40,6 +40,9 @@ enum class Info_Flags {
 	Model_point_shields,
 	// Collisions: ships may touch down on the class's landing surfaces.
 	Allow_landings,
+	// Debris crashes: "big damage" (with the AI profile's flag, debris hurts the class less as its
+	// hull runs down).
+	Big_damage,
 	// "navbuoy": exploding asteroids do it no area damage.
 	Navbuoy,
 	NUM_VALUES
@@ -277,6 +280,8 @@ struct ship_info {
 };
 
 extern ZRK_vector<ship_info> Ship_info;
+// The "$Template:" entries of the ship tables, kept only while the tables are read.
+extern ZRK_vector<ship_info> Ship_template_list;
 
 // A class with any of the flags "capital", "supercap", "drydock" or "vortessa".
 bool ship_info_is_huge(const ship_info* sip);
@@ -308,6 +313,8 @@ int ship_info_lookup_sub(const char* token);
 // As ship_info_lookup_sub; in the editor a name written the old way as "<class>#<variant>" is also
 // found as "<class> (<variant>)".
 int ship_info_lookup(const char* token);
+// Index into Ship_template_list of the template with exactly that name (any case), or -1.
+int ship_template_lookup(const char* token);
 
 constexpr int MAX_SHIPS = 500;
 
@@ -428,14 +435,14 @@ extern ship Ships[MAX_SHIPS];
 // The ship's subsystem on that submodel of its model, or null.
 ship_subsys* ship_get_subsys_for_submodel(ship* shipp, int submodel);
 
-// Index of the ship in use with that name (any case), or -1. Player start ships are not told apart
-// from other ships yet, so include_players has no effect.
+// Index of the ship in use with that name (any case), or -1. Only ships whose object is a ship
+// count, and player start ships too when include_players is set.
 int ship_name_lookup(const char* name, bool include_players = false);
 // As ship_name_lookup, retried with the alternate form of a numbered name: "<base> <number>#<suffix>"
 // is also looked for as "<base>#<suffix> <number>".
 int ship_name_lookup_or_alternate(const char* name, bool include_players = false);
 
-// Empties the class and ship type lists and frees every ship slot.
+// Empties the class, template and ship type lists and frees every ship slot.
 void ship_reset_all();
 
 // The player's ship; null when there is none (always in the editor).

@@ -4,6 +4,7 @@
 
 #include "collide_fixture.h"
 #include "asteroid/asteroid.h"
+#include "object/collidedebrisship.h"
 #include "object/collidedebrisweapon.h"
 #include "object/collideshipship.h"
 #include "object/collideweaponweapon.h"
@@ -751,6 +752,14 @@ TEST(CollideDispatchDefaults, TheProgramInstallsTheBuiltResponses)
 		{0x202, weapon_weapon_collide},
 		{0x206, debris_weapon_collide},
 		{0x602, debris_weapon_collide},
+		{0x601, collide_debris_ship},
+		{0x106, collide_debris_ship},
+		{0x611, collide_debris_prop},
+		{0x1106, collide_debris_prop},
+		{0xd01, collide_asteroid_ship},
+		{0x10d, collide_asteroid_ship},
+		{0xd11, collide_asteroid_prop},
+		{0x110d, collide_asteroid_prop},
 		{0x20d, asteroid_weapon_collide},
 		{0xd02, asteroid_weapon_collide},
 		{0x10f, nullptr}, // beams wait for the beam code
