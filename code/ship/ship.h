@@ -45,6 +45,10 @@ enum class Info_Flags {
 	Big_damage,
 	// "navbuoy": exploding asteroids do it no area damage.
 	Navbuoy,
+	// Weapon hits: "surface shields" (the hull stands in for a missing or missed shield mesh) and
+	// "auto spread shields" (a sphere swept along the shot finds the hull).
+	Surface_shields,
+	Auto_spread_shields,
 	NUM_VALUES
 };
 } // namespace Ship
@@ -277,6 +281,15 @@ struct ship_info {
 	particle::ParticleEffectHandle shrapnel_end_particles = particle::ParticleEffectHandle::invalid();
 	particle::ParticleEffectHandle default_subsys_debris_flame_particles = particle::ParticleEffectHandle::invalid();
 	particle::ParticleEffectHandle default_subsys_shrapnel_flame_particles = particle::ParticleEffectHandle::invalid();
+	// Weapon hits: the greatest forward speed (units per second); the "$Shields:" spread values
+	// "+Auto Spread:" (radius), "+Allow Bypass:", "+Spread From LOD:" (-1 none) and "+Minimum Weapon
+	// Span:" (-1 none); the effect a hit on the shield explodes with.
+	float max_speed = 0.0f;
+	float auto_spread_shield_radius = 0.0f;
+	bool auto_spread_allow_bypass = false;
+	int auto_spread_from_lod = -1;
+	float auto_spread_min_weapon_span = -1.0f;
+	particle::ParticleEffectHandle shield_impact_explosion_anim = particle::ParticleEffectHandle::invalid();
 };
 
 extern ZRK_vector<ship_info> Ship_info;
@@ -428,6 +441,11 @@ struct ship {
 	// Collisions: on a multiplayer client, the legacy timestamp before which no further crash
 	// impulse is applied to the ship.
 	int multi_collision_timestamp = 1;
+	// Weapon hits: the ship's AI record (-1 none) and its slot in the wingman status display (wing
+	// index and position, -1 none).
+	int ai_index = -1;
+	int wing_status_wing_index = -1;
+	int wing_status_wing_pos = -1;
 };
 
 extern ship Ships[MAX_SHIPS];
