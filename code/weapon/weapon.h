@@ -106,6 +106,9 @@ struct weapon_info {
 	// The class's own impact effect (invalid for none); a hit on an asteroid shows the table's
 	// impact effect only without it.
 	particle::ParticleEffectHandle impact_weapon_expl_effect = particle::ParticleEffectHandle::invalid();
+	// Indices into Target_priority_groups, most preferred first (the object types table sets them).
+	int target_priorities[32] = {};
+	int num_targeting_priorities = 0;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;
