@@ -197,7 +197,7 @@ int ship_name_lookup_or_alternate(const char* name, bool include_players)
 void ship_reset_all()
 {
 	Ship_info.clear();
-	Ship_types.clear();
+	ship_types_reset();
 	for (auto& s : Ships) {
 		s = ship();
 	}

@@ -429,6 +429,8 @@ void ship_type_removed(int index);
 // Sort rank of a class by its kind flags: 1 (vortessa) to 16 (navbuoy); an untyped class warns and
 // ranks 17 plus its index, after every typed class.
 int ship_class_get_priority(int ship_class);
+// Orders two classes by that rank for sorting class lists: negative when the first comes first.
+int ship_class_compare(int ship_class_1, int ship_class_2);
 
 // Index of the first ship type with that name (any case), or -1.
 int ship_type_name_lookup(const char* name);
@@ -568,7 +570,7 @@ int ship_name_lookup(const char* name, bool include_players = false);
 // is also looked for as "<base>#<suffix> <number>".
 int ship_name_lookup_or_alternate(const char* name, bool include_players = false);
 
-// Empties the class and ship type lists and frees every ship slot.
+// Empties the class and ship type lists and the target priority groups, and frees every ship slot.
 void ship_reset_all();
 
 // The player's ship; null when there is none (always in the editor).

@@ -678,3 +678,8 @@ int ship_class_get_priority(int ship_class)
 	dialogs_report_warning(LOCATION, "Unknown priority for ship class '%s'!", sip.name);
 	return 17 + ship_class;
 }
+
+int ship_class_compare(int ship_class_1, int ship_class_2)
+{
+	return ship_class_get_priority(ship_class_1) - ship_class_get_priority(ship_class_2);
+}

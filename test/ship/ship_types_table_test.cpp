@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -490,6 +491,17 @@ TEST(ShipClassPriority, KindFlagsRankClassesAndUntypedClassesComeLast)
 	EXPECT_EQ(ship_class_get_priority(2), 19);
 	ASSERT_EQ(presenter->boxes.size(), 1u);
 	EXPECT_NE(presenter->boxes[0].message.find("Unknown priority for ship class 'Oddity'!"), std::string::npos);
+
+	// Sorted: typed classes by rank, then the untyped ones in index order.
+	Ship_info.assign(5, ship_info());
+	Ship_info[0].flags = {I::Support};
+	Ship_info[1].flags = {I::Cargo};
+	Ship_info[2].flags = {I::Player_ship};
+	Ship_info[3].flags = {I::Capital};
+	Ship_info[4].flags = {I::Navbuoy};
+	std::vector<int> classes = {0, 1, 2, 3, 4};
+	std::sort(classes.begin(), classes.end(), [](int a, int b) { return ship_class_compare(a, b) < 0; });
+	EXPECT_EQ(classes, (std::vector<int>{3, 1, 4, 0, 2}));
 	Ship_info.clear();
 }
 
