@@ -24,6 +24,8 @@ struct ai_profile_t {
 	float delay_bomb_arm_timer[NUM_SKILL_LEVELS] = {};
 	// "$debris affected by physics whacks:": hits push debris about.
 	bool debris_affected_by_physics_whacks = false;
+	// "$debris damage respects 'big damage' flag:": debris crashes scale with a big-damage ship's hull.
+	bool debris_damage_follows_big_damage = false;
 	// "$asteroids affected by physics whacks:": a weapon's push moves an asteroid it hits.
 	bool asteroids_affected_by_physics_whacks = false;
 };

@@ -4,7 +4,9 @@
 
 #include "mission/missionparse.h"
 #include "model/model.h"
+#include "object/collision_physics.h"
 #include "object/objcollide.h"
+#include "object/objectdock.h"
 #include "osapi/dialogs.h"
 #include "io/timer.h"
 #include "ship/ship.h"
@@ -304,7 +306,7 @@ int collide_predict_obstacle_ahead(float distance)
 			if (!ship_class_is_big(x)) {
 				continue;
 			}
-			if (collide_seam::dock_group_contains != nullptr && collide_seam::dock_group_contains(player, x)) {
+			if (dock_group_contains(player, x)) {
 				continue;
 			}
 			if (collide_model_sphere_line(&player->pos, &goal, x, sweep_radius) != 0) {
@@ -377,6 +379,16 @@ void weapon_update_gravity_flags()
 			flags = (flags & ~static_cast<uint32_t>(PF_BALLISTIC)) | PF_CONST_VEL;
 		}
 	}
+}
+
+void collision_info_from_model_hit(collision_info_struct* info, const mc_info* hit, bool moving_submodel_hit)
+{
+	info->hit_pos = hit->hit_point_world;
+	info->hit_time = hit->hit_dist;
+	info->model_num = hit->model_num;
+	info->submodel_num = hit->hit_submodel;
+	info->edge_hit = hit->edge_hit;
+	info->moving_submodel_hit = moving_submodel_hit;
 }
 
 namespace {

@@ -319,22 +319,9 @@ scripting::hook_param_list prop_ship_hook_params(const object* self, const objec
 
 void boolean_int_command(const char* command, const char* variable, int* value)
 {
-	if (dc_optional_string_either("help", "--help")) {
-		dc_print("Usage: %s [bool]\nSets %s to true or false.  If nothing passed, then toggles it.\n", command,
-			variable);
-		return;
-	}
-	if (dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?")) {
-		dc_print("%s = %s\n", variable, *value ? "TRUE" : "FALSE");
-		return;
-	}
-	bool given = false;
-	if (dc_maybe_read_bool(&given)) {
-		*value = given ? 1 : 0;
-	} else {
-		*value = *value ? 0 : 1;
-	}
-	dc_print("%s set to %s\n", variable, *value ? "TRUE" : "FALSE");
+	bool flag = *value != 0;
+	dc_boolean_command(command, variable, &flag);
+	*value = flag ? 1 : 0;
 }
 
 dc_command Collide_friendly_command("collide_friendly", "Sets or toggles the boolean: Collide_friendly",
@@ -1000,6 +987,11 @@ void collision_sounds_play(const vec3d* world_hitpos, object* A, object* B, bool
 			play_3d(collision_sound_pick(GS_SHIP_COLLIDE_SHIELD, A, B), world_hitpos);
 		}
 	}
+}
+
+float collide_ship_greatest_speed(const object* ship_obj)
+{
+	return max_possible_speed(ship_obj);
 }
 
 int ship_quadrant_from_world_point(const vec3d* world_point, const object* ship_obj)

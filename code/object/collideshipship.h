@@ -104,6 +104,9 @@ int collide_prop_ship(collision_pair* pair);
 // 53 shielded) for a pair of objects: the first class sound set, A before B, else the kind itself.
 void collision_sounds_play(const vec3d* world_hitpos, object* A, object* B, bool player_involved);
 gamesnd_id collision_sound_pick(int sound_kind, const object* A, const object* B);
+// The greatest speed the ship may reach now (its speed limit, warp-out speed and present speed),
+// at least 10; the crash estimates assume it closes on the other object at this speed.
+float collide_ship_greatest_speed(const object* ship_obj);
 // The shield quadrant of the ship that a world point falls in.
 int ship_quadrant_from_world_point(const vec3d* world_point, const object* ship_obj);
 // A fast ship of a warp-pushing type shoves a pushable light ship sideways.

@@ -192,6 +192,14 @@ void collide_apply_worker_results()
 		process_working_queue(worker);
 	}
 
+	// Every deferred test of the pass ends before the first result is applied: an apply function
+	// changes objects that a test still running on another worker may read.
+	for (const auto& worker : Collision_workers) {
+		while (worker->pending.load() != 0) {
+			std::this_thread::yield();
+		}
+	}
+
 	ZRK_vector<size_t> remaining;
 	ZRK_vector<uint64_t> taken(Collision_workers.size(), 0);
 	for (size_t i = 0; i < Collision_workers.size(); ++i) {

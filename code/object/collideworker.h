@@ -4,9 +4,10 @@
 // which reads the objects and changes nothing, and publishes a result. At the end of the pass the
 // main thread applies every result and stores each pair's next test time in the pair cache.
 //
-// The deferred tests start only once the main thread has finished the sweep and its own responses
-// of the pass, so that they never read an object while a main-thread response changes it. With no
-// pool threads the main thread runs them itself, at the same point of the pass.
+// A pass runs in three steps that never overlap: the sweep with the main thread's own responses,
+// then the deferred tests on the workers, then the application of their results on the main
+// thread. So no deferred test reads an object while the main thread changes it. With no pool
+// threads the main thread runs the deferred tests itself, at the same point of the pass.
 
 #include "globalincs/types.h"
 #include "object/objcollide.h"

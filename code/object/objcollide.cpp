@@ -4,6 +4,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
+#include "object/collidedebrisship.h"
 #include "object/collidedebrisweapon.h"
 #include "object/collideshipship.h"
 #include "object/collideweaponweapon.h"
@@ -24,7 +25,6 @@ std::atomic<bool> Collision_queueing_done{true};
 
 namespace collide_seam {
 int (*beam_collide_early_out)(object* beam, object* other) = nullptr;
-bool (*dock_group_contains)(const object* group_member, const object* objp) = nullptr;
 } // namespace collide_seam
 
 namespace {
@@ -42,8 +42,8 @@ constexpr int code_of(int a, int b)
 const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_SHIP, OBJ_SHIP), collide_ship_ship, false, false, false},
 	{code_of(OBJ_SHIP, OBJ_WEAPON), nullptr, false, false, true},
-	{code_of(OBJ_SHIP, OBJ_DEBRIS), nullptr, true, false, false},
-	{code_of(OBJ_SHIP, OBJ_ASTEROID), nullptr, true, false, false},
+	{code_of(OBJ_SHIP, OBJ_DEBRIS), collide_debris_ship, true, false, false},
+	{code_of(OBJ_SHIP, OBJ_ASTEROID), collide_asteroid_ship, true, false, false},
 	{code_of(OBJ_SHIP, OBJ_BEAM), nullptr, true, true, false},
 	{code_of(OBJ_SHIP, OBJ_PROP), collide_prop_ship, true, false, false},
 	{code_of(OBJ_WEAPON, OBJ_SHIP), nullptr, true, false, true},
@@ -52,14 +52,14 @@ const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_WEAPON, OBJ_ASTEROID), asteroid_weapon_collide, true, false, false},
 	{code_of(OBJ_WEAPON, OBJ_BEAM), nullptr, true, true, false},
 	{code_of(OBJ_WEAPON, OBJ_PROP), nullptr, true, false, false},
-	{code_of(OBJ_DEBRIS, OBJ_SHIP), nullptr, false, false, false},
+	{code_of(OBJ_DEBRIS, OBJ_SHIP), collide_debris_ship, false, false, false},
 	{code_of(OBJ_DEBRIS, OBJ_WEAPON), debris_weapon_collide, false, false, false},
 	{code_of(OBJ_DEBRIS, OBJ_BEAM), nullptr, true, true, false},
-	{code_of(OBJ_DEBRIS, OBJ_PROP), nullptr, false, false, false},
-	{code_of(OBJ_ASTEROID, OBJ_SHIP), nullptr, false, false, false},
+	{code_of(OBJ_DEBRIS, OBJ_PROP), collide_debris_prop, false, false, false},
+	{code_of(OBJ_ASTEROID, OBJ_SHIP), collide_asteroid_ship, false, false, false},
 	{code_of(OBJ_ASTEROID, OBJ_WEAPON), asteroid_weapon_collide, false, false, false},
 	{code_of(OBJ_ASTEROID, OBJ_BEAM), nullptr, true, true, false},
-	{code_of(OBJ_ASTEROID, OBJ_PROP), nullptr, false, false, false},
+	{code_of(OBJ_ASTEROID, OBJ_PROP), collide_asteroid_prop, false, false, false},
 	{code_of(OBJ_BEAM, OBJ_SHIP), nullptr, false, true, false},
 	{code_of(OBJ_BEAM, OBJ_WEAPON), nullptr, false, true, false},
 	{code_of(OBJ_BEAM, OBJ_DEBRIS), nullptr, false, true, false},
@@ -67,8 +67,8 @@ const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_BEAM, OBJ_PROP), nullptr, false, true, false},
 	{code_of(OBJ_PROP, OBJ_SHIP), collide_prop_ship, false, false, false},
 	{code_of(OBJ_PROP, OBJ_WEAPON), nullptr, false, false, false},
-	{code_of(OBJ_PROP, OBJ_DEBRIS), nullptr, true, false, false},
-	{code_of(OBJ_PROP, OBJ_ASTEROID), nullptr, true, false, false},
+	{code_of(OBJ_PROP, OBJ_DEBRIS), collide_debris_prop, true, false, false},
+	{code_of(OBJ_PROP, OBJ_ASTEROID), collide_asteroid_prop, true, false, false},
 	{code_of(OBJ_PROP, OBJ_BEAM), nullptr, true, true, false},
 };
 
@@ -87,6 +87,10 @@ collision_dispatch_row* find_row(int code)
 	}
 	return nullptr;
 }
+
+// Raised whenever cache entries are erased, so that a pair check knows whether the entry it holds
+// survived its response.
+uint64_t Cache_erasures = 0;
 
 // The sweeps' outputs, kept between passes so that a pass allocates nothing once warm.
 ZRK_vector<int> Sweep_first;
@@ -288,6 +292,7 @@ void collide_reset_colliders()
 {
 	Collider_list.clear();
 	Collision_pair_cache.clear();
+	++Cache_erasures;
 	for (object* objp : Collision_recheck_objects) {
 		objp->flags.remove(Object_Flags::Collision_recheck);
 	}
@@ -483,11 +488,17 @@ void collide_pair(object* A, object* B)
 		collide_queue_to_worker(static_cast<uint32_t>(code), pair);
 		return;
 	}
+	const uint64_t erasures = Cache_erasures;
 	const int never_again = row->response(&pair);
-	// A response may have changed the cache (by resetting the colliders): look the entry up again.
+	const int next = never_again != 0 ? -1 : pair.next_check_time;
+	if (erasures == Cache_erasures) {
+		entry.next_check_time = next;
+		return;
+	}
+	// The response reset the colliders: the entry may be gone.
 	const auto it = Collision_pair_cache.find(key);
 	if (it != Collision_pair_cache.end()) {
-		it->second.next_check_time = never_again != 0 ? -1 : pair.next_check_time;
+		it->second.next_check_time = next;
 	}
 }
 
@@ -500,6 +511,7 @@ void collide_retime_cache()
 		if (entry.a == nullptr || entry.b == nullptr || entry.a->signature != entry.signature_a ||
 			entry.b->signature != entry.signature_b) {
 			it = Collision_pair_cache.erase(it);
+			++Cache_erasures;
 			continue;
 		}
 		if (entry.a->flags[Object_Flags::Collision_recheck] || entry.b->flags[Object_Flags::Collision_recheck]) {

@@ -11,6 +11,9 @@
 #include <atomic>
 #include <cstdint>
 
+struct collision_info_struct;
+struct mc_info;
+
 // What the collision code last saw of a slot; written here, never read back by the table.
 struct obj_collision_check_record {
 	int type = OBJ_NONE;
@@ -126,12 +129,12 @@ bool collide_path_hits_ship(const vec3d* goal, object* shipobjp, object* mover);
 int collide_predict_obstacle_ahead(float distance);
 // Switches live weapons between constant-velocity and ballistic flight after a gravity change.
 void weapon_update_gravity_flags();
+// Copies a model test's hit (world point, distance, model, submodel, edge flag) into a contact
+// record, with whether the hit was on a moving submodel.
+void collision_info_from_model_hit(collision_info_struct* info, const mc_info* hit, bool moving_submodel_hit);
 
 // Operations of subsystems that are not built yet.
 namespace collide_seam {
 // Nonzero when the beam cannot hit the other object now (the weapons issue fills it; none: test).
 extern int (*beam_collide_early_out)(object* beam, object* other);
-// Whether the object is in the docked group of `group_member` (the docking step of the objects
-// issue fills it; none: only the object itself).
-extern bool (*dock_group_contains)(const object* group_member, const object* objp);
 } // namespace collide_seam

@@ -42,6 +42,9 @@ enum class Info_Flags {
 	Model_point_shields,
 	// Collisions: ships may touch down on the class's landing surfaces.
 	Allow_landings,
+	// Debris crashes: "big damage" (with the AI profile's flag, debris hurts the class less as its
+	// hull runs down).
+	Big_damage,
 	// "navbuoy": exploding asteroids do it no area damage.
 	Navbuoy,
 	// Named by the target priority groups of the object types table and ranked by class lists; the

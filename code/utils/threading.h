@@ -33,7 +33,7 @@ bool threaded_start_flag();
 size_t threaded_worker_count();
 
 // Starts `count` workers with the indexes 0 to count - 1 (nothing when workers run already), and
-// stops and joins them again. Nothing at start-up starts them: the collision pass that would use
-// them does not exist yet, and -threads is read but has no effect.
+// stops and joins them again. Nothing at start-up starts them: nothing in the program runs a
+// collision pass yet, and -threads is read but has no effect.
 void threaded_workers_start(size_t count);
 void threaded_workers_stop();

@@ -96,7 +96,6 @@ class CollideWorld : public ::testing::Test {
 			collide_set_deferred_test(code, nullptr);
 		}
 		collide_seam::beam_collide_early_out = nullptr;
-		collide_seam::dock_group_contains = nullptr;
 		m_saved_detail = Game_detail_flags;
 		Game_detail_flags |= DETAIL_FLAG_COLLISION;
 		Cmdline_dis_collisions = false;
@@ -124,7 +123,6 @@ class CollideWorld : public ::testing::Test {
 			collide_set_deferred_test(code, nullptr);
 		}
 		collide_seam::beam_collide_early_out = nullptr;
-		collide_seam::dock_group_contains = nullptr;
 		Game_detail_flags = m_saved_detail;
 		Cmdline_dis_collisions = false;
 		The_mission.gravity = vm_zero_vector;

@@ -127,7 +127,8 @@ TEST_F(CollideWorkers, AnItemWithoutADeferredTestIsReportedAndReleased)
 
 // A field of overlapping ships and weapons. The main-thread ship-ship response pushes both ships
 // apart; the deferred ship-weapon test measures the distance from ship to weapon and reports a hit
-// inside a threshold, so that what it reads depends on the main thread's work of the same pass.
+// inside a threshold, and applying a hit knocks the weapon away, so that what a deferred test reads
+// depends on the main thread's work before and after it in the same pass.
 struct FieldHit {
 	int ship;
 	int weapon;
@@ -150,6 +151,8 @@ int push_apart(collision_pair* pair)
 void apply_field_hit(collision_pair* pair, std::any& payload)
 {
 	Field_hits.push_back({OBJ_INDEX(pair->a), OBJ_INDEX(pair->b), std::any_cast<float>(payload)});
+	// Knocks the weapon away: other ships' deferred tests of the same pass must not see it move.
+	pair->b->pos.y += 1000.0f;
 	pair->b->flags.set(Object::Object_Flags::Should_be_dead);
 }
 

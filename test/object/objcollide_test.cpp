@@ -4,6 +4,7 @@
 
 #include "collide_fixture.h"
 #include "asteroid/asteroid.h"
+#include "object/collidedebrisship.h"
 #include "object/collidedebrisweapon.h"
 #include "object/collideshipship.h"
 #include "object/collideweaponweapon.h"
@@ -685,6 +686,22 @@ TEST_F(CollidePairs, APassSweepsAllThreeAxesAndHonoursItsSwitches)
 	}
 }
 
+TEST_F(CollidePairs, AFastWeaponPairsWithAShipItPassedThroughInItsLastFrame)
+{
+	collide_set_deferred_test(0x102, record_deferred);
+	collide_set_deferred_test(0x201, record_deferred);
+	Deferred_seen.clear();
+	const int ship_obj = make_ship(vm_zero_vector, 5);
+	// Now 100 ahead of the ship, 100 behind it a frame ago.
+	const int through = make_weapon(vm_make_vec(0, 0, 100), 1, -1, 0, 6000, 200);
+	// A slower weapon whose last frame ended short of the ship.
+	const int short_of = make_weapon(vm_make_vec(0, 0, -20), 1, -1, 0, 3000, 50);
+	collide_sort_and_sweep();
+	// The weapon's extent starts lower on z, so it is the earlier of the pair: (ship, weapon).
+	EXPECT_EQ(Deferred_seen, (std::vector<SeenPair>{{0x102, ship_obj, through}}));
+	EXPECT_EQ(entry(ship_obj, short_of), nullptr);
+}
+
 TEST_F(CollidePairs, APassOverAGivenListTestsOnlyItsObjects)
 {
 	collide_set_response(0x101, spy_response);
@@ -735,6 +752,14 @@ TEST(CollideDispatchDefaults, TheProgramInstallsTheBuiltResponses)
 		{0x202, weapon_weapon_collide},
 		{0x206, debris_weapon_collide},
 		{0x602, debris_weapon_collide},
+		{0x601, collide_debris_ship},
+		{0x106, collide_debris_ship},
+		{0x611, collide_debris_prop},
+		{0x1106, collide_debris_prop},
+		{0xd01, collide_asteroid_ship},
+		{0x10d, collide_asteroid_ship},
+		{0xd11, collide_asteroid_prop},
+		{0x110d, collide_asteroid_prop},
 		{0x20d, asteroid_weapon_collide},
 		{0xd02, asteroid_weapon_collide},
 		{0x10f, nullptr}, // beams wait for the beam code
