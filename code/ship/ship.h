@@ -50,7 +50,6 @@ enum class Info_Flags {
 	// Named by the target priority groups of the object types table and ranked by class lists; the
 	// ship table sets them.
 	Afterburner,
-	Big_damage,
 	Has_awacs,
 	No_collide,
 	Default_player_ship,
