@@ -28,6 +28,13 @@ struct ai_profile_t {
 	bool debris_damage_follows_big_damage = false;
 	// "$asteroids affected by physics whacks:": a weapon's push moves an asteroid it hits.
 	bool asteroids_affected_by_physics_whacks = false;
+	// Weapon hits on ships: "$fixed ship-weapon collisions:", "$fix AI shield management bug:", and
+	// per skill level "$Max Weapon Friendly Fire Damage:" and "$Max Weapon Self Damage:" (negative:
+	// no cap).
+	bool fixed_ship_weapon_collisions = false;
+	bool fix_ai_shield_management_bug = false;
+	float max_weapon_friendly_fire_damage[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+	float max_weapon_self_damage[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
 };
 
 extern ZRK_vector<ai_profile_t> Ai_profiles;

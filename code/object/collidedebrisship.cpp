@@ -272,6 +272,48 @@ bool asteroid_may_collide(const object* asteroid_objp)
 	return Asteroids_enabled && asteroid_objp->hull_strength >= 0.0f && has_record;
 }
 
+
+using piece_hit_fn = void (*)(object* piece_objp, object* other_objp, const vec3d* hitpos, float damage,
+	const vec3d* force);
+
+// A debris piece or an asteroid (`piece_name` in the hooks) against a prop, once the member's own
+// entry checks passed. The heavier is the larger; the prop takes no damage and there is no warning,
+// and the hooks only answer whether they override: their scripts do not run.
+int crash_into_prop(collision_pair* pair, object* piece_objp, object* prop_objp, float closing_speed,
+	const char* piece_name, const scripting::hooks::CollisionHook& piece_hook, piece_hit_fn hit)
+{
+	const float dist = vm_point_distance(&piece_objp->pos, &prop_objp->pos);
+	const float radii = piece_objp->radius + prop_objp->radius;
+	if (dist >= radii) {
+		pair->next_check_time = debris_asteroid_next_check(dist, radii, closing_speed);
+		return 0;
+	}
+
+	object* heavy = piece_objp->radius > prop_objp->radius ? piece_objp : prop_objp;
+	object* light = heavy == piece_objp ? prop_objp : piece_objp;
+	collision_info_struct info;
+	collision_info_init(&info, heavy, light);
+	vec3d hitpos;
+	if (prop_check_collision(prop_objp, piece_objp, &hitpos, &info) == 0) {
+		return 0;
+	}
+
+	crash_hooks hooks{piece_hook, *OnPropCollision, {{prop_objp, piece_objp}},
+		crash_params(hitpos, piece_name, piece_objp, "Prop", prop_objp, piece_objp, prop_objp),
+		crash_params(hitpos, piece_name, piece_objp, "Prop", prop_objp, prop_objp, piece_objp)};
+	hooks.ask();
+	if (!hooks.response_allowed()) {
+		return 0;
+	}
+	calculate_collision_physics(&info);
+	if (info.impulse < MIN_DAMAGING_IMPULSE) {
+		return 0;
+	}
+	hit(piece_objp, prop_objp, &hitpos, info.impulse / piece_objp->phys_info.mass, nullptr);
+	collision_sounds_play(&hitpos, prop_objp, piece_objp, false);
+	return 0;
+}
+
 } // namespace
 
 int debris_asteroid_next_check(float distance, float radii, float closing_speed)
@@ -356,38 +398,9 @@ int collide_debris_prop(collision_pair* pair)
 		return 0;
 	}
 
-	const float dist = vm_point_distance(&debris_objp->pos, &prop_objp->pos);
-	const float radii = debris_objp->radius + prop_objp->radius;
-	if (dist >= radii) {
-		// Props do not move: only the piece closes.
-		pair->next_check_time = debris_asteroid_next_check(dist, radii, debris_objp->phys_info.speed);
-		return 0;
-	}
-
-	object* heavy = debris_objp->radius > prop_objp->radius ? debris_objp : prop_objp;
-	object* light = heavy == debris_objp ? prop_objp : debris_objp;
-	collision_info_struct info;
-	collision_info_init(&info, heavy, light);
-	vec3d hitpos;
-	if (prop_check_collision(prop_objp, debris_objp, &hitpos, &info) == 0) {
-		return 0;
-	}
-
-	// Against a prop the hooks only answer whether they override; their scripts do not run.
-	crash_hooks hooks{*OnDebrisCollision, *OnPropCollision, {{prop_objp, debris_objp}},
-		crash_params(hitpos, "Debris", debris_objp, "Prop", prop_objp, debris_objp, prop_objp),
-		crash_params(hitpos, "Debris", debris_objp, "Prop", prop_objp, prop_objp, debris_objp)};
-	hooks.ask();
-	if (!hooks.response_allowed()) {
-		return 0;
-	}
-	calculate_collision_physics(&info);
-	if (info.impulse < MIN_DAMAGING_IMPULSE) {
-		return 0;
-	}
-	debris_apply_hit(debris_objp, prop_objp, &hitpos, info.impulse / debris_objp->phys_info.mass, nullptr);
-	collision_sounds_play(&hitpos, prop_objp, debris_objp, false);
-	return 0;
+	// Props do not move: only the piece closes.
+	return crash_into_prop(pair, debris_objp, prop_objp, debris_objp->phys_info.speed, "Debris", *OnDebrisCollision,
+		debris_apply_hit);
 }
 
 int collide_asteroid_ship(collision_pair* pair)
@@ -453,36 +466,7 @@ int collide_asteroid_prop(collision_pair* pair)
 		return 0;
 	}
 
-	const float dist = vm_point_distance(&asteroid_objp->pos, &prop_objp->pos);
-	const float radii = asteroid_objp->radius + prop_objp->radius;
-	if (dist >= radii) {
-		pair->next_check_time = debris_asteroid_next_check(dist, radii,
-			std::max(MIN_CLOSING_SPEED, vm_vec_length(&asteroid_objp->phys_info.vel)));
-		return 0;
-	}
-
-	object* heavy = asteroid_objp->radius > prop_objp->radius ? asteroid_objp : prop_objp;
-	object* light = heavy == asteroid_objp ? prop_objp : asteroid_objp;
-	collision_info_struct info;
-	collision_info_init(&info, heavy, light);
-	vec3d hitpos;
-	if (prop_check_collision(prop_objp, asteroid_objp, &hitpos, &info) == 0) {
-		return 0;
-	}
-
-	// Against a prop the hooks only answer whether they override; their scripts do not run.
-	crash_hooks hooks{*OnAsteroidCollision, *OnPropCollision, {{prop_objp, asteroid_objp}},
-		crash_params(hitpos, "Asteroid", asteroid_objp, "Prop", prop_objp, asteroid_objp, prop_objp),
-		crash_params(hitpos, "Asteroid", asteroid_objp, "Prop", prop_objp, prop_objp, asteroid_objp)};
-	hooks.ask();
-	if (!hooks.response_allowed()) {
-		return 0;
-	}
-	calculate_collision_physics(&info);
-	if (info.impulse < MIN_DAMAGING_IMPULSE) {
-		return 0;
-	}
-	asteroid_hit(asteroid_objp, prop_objp, &hitpos, info.impulse / asteroid_objp->phys_info.mass, nullptr);
-	collision_sounds_play(&hitpos, prop_objp, asteroid_objp, false);
-	return 0;
+	return crash_into_prop(pair, asteroid_objp, prop_objp,
+		std::max(MIN_CLOSING_SPEED, vm_vec_length(&asteroid_objp->phys_info.vel)), "Asteroid", *OnAsteroidCollision,
+		asteroid_hit);
 }

@@ -1,5 +1,6 @@
 #include "object/collideworker.h"
 
+#include "object/collideshipweapon.h"
 #include "osapi/dialogs.h"
 #include "utils/threading.h"
 
@@ -16,8 +17,8 @@ std::atomic<bool> Collision_sweep_done{false};
 
 // Written on the main thread between passes only; the pool's start gate publishes them.
 collision_deferred_test_fn Deferred_ship_ship = nullptr;
-collision_deferred_test_fn Deferred_ship_weapon = nullptr;
-collision_deferred_test_fn Deferred_weapon_ship = nullptr;
+collision_deferred_test_fn Deferred_ship_weapon = ship_weapon_deferred_test;
+collision_deferred_test_fn Deferred_weapon_ship = ship_weapon_deferred_test;
 
 collision_deferred_test_fn* deferred_slot(uint32_t type_code)
 {

@@ -70,7 +70,7 @@ extern ZRK_vector<std::unique_ptr<collision_worker>> Collision_workers;
 size_t collide_worker_init();
 
 // The deferred tests by type code: 0x101 (ship, ship), 0x102 (ship, weapon) and 0x201 (weapon,
-// ship). Installing one for another code fails. The ship-weapon modules install theirs.
+// ship). Installing one for another code fails. The ship-weapon test is there from the start.
 bool collide_set_deferred_test(uint32_t type_code, collision_deferred_test_fn test);
 bool collide_has_deferred_test(int type_code);
 

@@ -7,6 +7,7 @@
 #include "object/collidedebrisship.h"
 #include "object/collidedebrisweapon.h"
 #include "object/collideshipship.h"
+#include "object/collideshipweapon.h"
 #include "object/collideweaponweapon.h"
 #include "object/collideworker.h"
 #include "osapi/dialogs.h"
@@ -41,17 +42,17 @@ constexpr int code_of(int a, int b)
 // not tested yet; the beam rows wait for the beams.
 const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_SHIP, OBJ_SHIP), collide_ship_ship, false, false, false},
-	{code_of(OBJ_SHIP, OBJ_WEAPON), nullptr, false, false, true},
+	{code_of(OBJ_SHIP, OBJ_WEAPON), ship_weapon_collide, false, false, true},
 	{code_of(OBJ_SHIP, OBJ_DEBRIS), collide_debris_ship, true, false, false},
 	{code_of(OBJ_SHIP, OBJ_ASTEROID), collide_asteroid_ship, true, false, false},
 	{code_of(OBJ_SHIP, OBJ_BEAM), nullptr, true, true, false},
 	{code_of(OBJ_SHIP, OBJ_PROP), collide_prop_ship, true, false, false},
-	{code_of(OBJ_WEAPON, OBJ_SHIP), nullptr, true, false, true},
+	{code_of(OBJ_WEAPON, OBJ_SHIP), ship_weapon_collide, true, false, true},
 	{code_of(OBJ_WEAPON, OBJ_WEAPON), weapon_weapon_collide, false, false, false},
 	{code_of(OBJ_WEAPON, OBJ_DEBRIS), debris_weapon_collide, true, false, false},
 	{code_of(OBJ_WEAPON, OBJ_ASTEROID), asteroid_weapon_collide, true, false, false},
 	{code_of(OBJ_WEAPON, OBJ_BEAM), nullptr, true, true, false},
-	{code_of(OBJ_WEAPON, OBJ_PROP), nullptr, true, false, false},
+	{code_of(OBJ_WEAPON, OBJ_PROP), prop_weapon_collide, true, false, false},
 	{code_of(OBJ_DEBRIS, OBJ_SHIP), collide_debris_ship, false, false, false},
 	{code_of(OBJ_DEBRIS, OBJ_WEAPON), debris_weapon_collide, false, false, false},
 	{code_of(OBJ_DEBRIS, OBJ_BEAM), nullptr, true, true, false},
@@ -66,7 +67,7 @@ const collision_dispatch_row Default_dispatch[COLLISION_DISPATCH_ROWS] = {
 	{code_of(OBJ_BEAM, OBJ_ASTEROID), nullptr, false, true, false},
 	{code_of(OBJ_BEAM, OBJ_PROP), nullptr, false, true, false},
 	{code_of(OBJ_PROP, OBJ_SHIP), collide_prop_ship, false, false, false},
-	{code_of(OBJ_PROP, OBJ_WEAPON), nullptr, false, false, false},
+	{code_of(OBJ_PROP, OBJ_WEAPON), prop_weapon_collide, false, false, false},
 	{code_of(OBJ_PROP, OBJ_DEBRIS), collide_debris_prop, true, false, false},
 	{code_of(OBJ_PROP, OBJ_ASTEROID), collide_asteroid_prop, true, false, false},
 	{code_of(OBJ_PROP, OBJ_BEAM), nullptr, true, true, false},
@@ -252,6 +253,8 @@ bool collide_set_response(int code, collision_response_fn response)
 void collide_restore_responses()
 {
 	std::copy(std::begin(Default_dispatch), std::end(Default_dispatch), std::begin(Dispatch));
+	collide_set_deferred_test(code_of(OBJ_SHIP, OBJ_WEAPON), ship_weapon_deferred_test);
+	collide_set_deferred_test(code_of(OBJ_WEAPON, OBJ_SHIP), ship_weapon_deferred_test);
 }
 
 namespace {

@@ -64,7 +64,7 @@ const collision_dispatch_row* collide_dispatch_row(int code);
 // Installs the response of a row (null empties it); false when no row has that code. A pair whose
 // row has no response yet is not tested and leaves no cache entry.
 bool collide_set_response(int code, collision_response_fn response);
-// Puts back the responses the program installs.
+// Puts back the responses the program installs, and its deferred ship-weapon tests.
 void collide_restore_responses();
 
 extern ZRK_vector<int> Collider_list;

@@ -21,14 +21,7 @@ collision_pair_result run_collision_pair(const CollisionHook& a, const Collision
 	case collision_runs::None:
 		break;
 	case collision_runs::ByRule:
-		if (a_active && (!result.b_overrides || result.a_overrides)) {
-			a.run(a_conditions, hook_param_list(a_params));
-			result.a_ran = true;
-		}
-		if (b_active && !result.a_overrides) {
-			b.run(b_conditions, hook_param_list(b_params));
-			result.b_ran = true;
-		}
+		run_collision_pair_scripts(result, a, a_conditions, a_params, b, b_conditions, b_params);
 		break;
 	case collision_runs::OneOfTheSame:
 		if (a_active || b_active) {
@@ -43,6 +36,20 @@ collision_pair_result run_collision_pair(const CollisionHook& a, const Collision
 		break;
 	}
 	return result;
+}
+
+void run_collision_pair_scripts(collision_pair_result& result, const CollisionHook& a,
+	const CollisionConditions& a_conditions, const hook_param_list& a_params, const CollisionHook& b,
+	const CollisionConditions& b_conditions, const hook_param_list& b_params)
+{
+	if (a.isActive() && (!result.b_overrides || result.a_overrides)) {
+		a.run(a_conditions, hook_param_list(a_params));
+		result.a_ran = true;
+	}
+	if (b.isActive() && !result.a_overrides) {
+		b.run(b_conditions, hook_param_list(b_params));
+		result.b_ran = true;
+	}
 }
 
 } // namespace hooks

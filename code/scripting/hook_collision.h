@@ -37,5 +37,11 @@ collision_pair_result run_collision_pair(const CollisionHook& a, const Collision
 	const hook_param_list& a_params, const CollisionHook& b, const CollisionConditions& b_conditions,
 	const hook_param_list& b_params, collision_runs runs = collision_runs::ByRule);
 
+// The ByRule runs alone, for a response that makes the override tests first (collision_runs::None)
+// and its own response before the scripts run.
+void run_collision_pair_scripts(collision_pair_result& result, const CollisionHook& a,
+	const CollisionConditions& a_conditions, const hook_param_list& a_params, const CollisionHook& b,
+	const CollisionConditions& b_conditions, const hook_param_list& b_params);
+
 } // namespace hooks
 } // namespace scripting

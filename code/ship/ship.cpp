@@ -9,6 +9,7 @@
 #include "osapi/dialogs.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -52,6 +53,7 @@ void subsystem_info::reset()
 }
 
 ZRK_vector<ship_info> Ship_info;
+ZRK_vector<ship_info> Ship_template_list;
 ZRK_vector<ship_type_info> Ship_types;
 
 bool ship_info_is_huge(const ship_info* sip)
@@ -74,6 +76,17 @@ namespace {
 
 // A name converted from the old "#" form must still fit a 32-byte class name.
 constexpr size_t MAX_CONVERTIBLE_LENGTH = 29;
+
+// Class names older data wrote as "<class>#<number> (<variant>)", with the names those classes have
+// now: the first is tried, then the second where a row has one. The game data this program ships
+// with needs no row, so the table is empty; a row added here is matched before the general
+// "<class>#<variant>" conversion.
+struct old_ship_class_name {
+	const char* old_name;
+	const char* current_name;
+	const char* current_name_alt; // null when the row has only one current name
+};
+constexpr std::array<old_ship_class_name, 0> Old_ship_class_names = {};
 
 // "<base> <number>#<suffix>" -> "<base>#<suffix> <number>"; empty when the name has another form.
 ZRK_string alternate_ship_name(const char* name)
@@ -123,7 +136,20 @@ int ship_info_lookup(const char* token)
 	}
 
 	const char* hash = strchr(token, '#');
-	if (hash == nullptr || strlen(token) > MAX_CONVERTIBLE_LENGTH) {
+	if (hash == nullptr) {
+		return -1;
+	}
+	for (const old_ship_class_name& row : Old_ship_class_names) {
+		if (strcasecmp(token, row.old_name) == 0) {
+			const int current = ship_info_lookup_sub(row.current_name);
+			if (current >= 0 || row.current_name_alt == nullptr) {
+				return current;
+			}
+			return ship_info_lookup_sub(row.current_name_alt);
+		}
+	}
+
+	if (strlen(token) > MAX_CONVERTIBLE_LENGTH) {
 		return -1;
 	}
 	const char* base_end = hash;
@@ -132,6 +158,20 @@ int ship_info_lookup(const char* token)
 	}
 	const ZRK_string candidate = ZRK_string(token, static_cast<size_t>(base_end - token)) + " (" + (hash + 1) + ")";
 	return ship_info_lookup_sub(candidate.c_str());
+}
+
+int ship_template_lookup(const char* token)
+{
+	HCO_ASSERT_MSG(token != nullptr, "NULL token passed to ship_template_lookup");
+	if (token == nullptr) {
+		return -1;
+	}
+	for (size_t i = 0; i < Ship_template_list.size(); ++i) {
+		if (strcasecmp(Ship_template_list[i].name, token) == 0) {
+			return static_cast<int>(i);
+		}
+	}
+	return -1;
 }
 
 int ship_type_name_lookup(const char* name)
@@ -171,13 +211,18 @@ int ship_type_name_lookup_compat(const char* name)
 
 int ship_name_lookup(const char* name, bool include_players)
 {
-	(void)include_players;
 	HCO_ASSERT_MSG(name != nullptr, "NULL name passed to ship_name_lookup");
 	if (name == nullptr) {
 		return -1;
 	}
 	for (int i = 0; i < MAX_SHIPS; ++i) {
-		if (Ships[i].objnum >= 0 && strcasecmp(Ships[i].ship_name, name) == 0) {
+		const int objnum = Ships[i].objnum;
+		if (objnum < 0 || objnum >= MAX_OBJECTS) {
+			continue;
+		}
+		const int type = Objects[objnum].type;
+		if ((type == OBJ_SHIP || (include_players && type == OBJ_START)) &&
+			strcasecmp(Ships[i].ship_name, name) == 0) {
 			return i;
 		}
 	}
@@ -197,6 +242,7 @@ int ship_name_lookup_or_alternate(const char* name, bool include_players)
 void ship_reset_all()
 {
 	Ship_info.clear();
+	Ship_template_list.clear();
 	ship_types_reset();
 	for (auto& s : Ships) {
 		s = ship();

@@ -47,6 +47,10 @@ enum class Info_Flags {
 	Big_damage,
 	// "navbuoy": exploding asteroids do it no area damage.
 	Navbuoy,
+	// Weapon hits: "surface shields" (the hull stands in for a missing or missed shield mesh) and
+	// "auto spread shields" (a sphere swept along the shot finds the hull).
+	Surface_shields,
+	Auto_spread_shields,
 	// Named by the target priority groups of the object types table and ranked by class lists; the
 	// ship table sets them.
 	Afterburner,
@@ -66,7 +70,6 @@ enum class Info_Flags {
 	Default_in_tech_database,
 	Default_in_tech_database_m,
 	Flash,
-	Surface_shields,
 	Generate_icon,
 	No_weapon_damage_scaling,
 	Gun_convergence,
@@ -76,7 +79,6 @@ enum class Info_Flags {
 	No_pain_flash,
 	No_ets,
 	Dyn_primary_linking,
-	Auto_spread_shields,
 	Draw_weapon_models,
 	Repair_disabled_subsystems,
 	NUM_VALUES
@@ -311,9 +313,20 @@ struct ship_info {
 	particle::ParticleEffectHandle shrapnel_end_particles = particle::ParticleEffectHandle::invalid();
 	particle::ParticleEffectHandle default_subsys_debris_flame_particles = particle::ParticleEffectHandle::invalid();
 	particle::ParticleEffectHandle default_subsys_shrapnel_flame_particles = particle::ParticleEffectHandle::invalid();
+	// Weapon hits: the greatest forward speed (units per second); the "$Shields:" spread values
+	// "+Auto Spread:" (radius), "+Allow Bypass:", "+Spread From LOD:" (-1 none) and "+Minimum Weapon
+	// Span:" (-1 none); the effect a hit on the shield explodes with.
+	float max_speed = 0.0f;
+	float auto_spread_shield_radius = 0.0f;
+	bool auto_spread_allow_bypass = false;
+	int auto_spread_from_lod = -1;
+	float auto_spread_min_weapon_span = -1.0f;
+	particle::ParticleEffectHandle shield_impact_explosion_anim = particle::ParticleEffectHandle::invalid();
 };
 
 extern ZRK_vector<ship_info> Ship_info;
+// The "$Template:" entries of the ship tables, kept only while the tables are read.
+extern ZRK_vector<ship_info> Ship_template_list;
 
 // A class with any of the flags "capital", "supercap", "drydock" or "vortessa".
 bool ship_info_is_huge(const ship_info* sip);
@@ -445,6 +458,8 @@ int ship_info_lookup_sub(const char* token);
 // As ship_info_lookup_sub; in the editor a name written the old way as "<class>#<variant>" is also
 // found as "<class> (<variant>)".
 int ship_info_lookup(const char* token);
+// Index into Ship_template_list of the template with exactly that name (any case), or -1.
+int ship_template_lookup(const char* token);
 
 constexpr int MAX_SHIPS = 500;
 
@@ -558,6 +573,11 @@ struct ship {
 	// Collisions: on a multiplayer client, the legacy timestamp before which no further crash
 	// impulse is applied to the ship.
 	int multi_collision_timestamp = 1;
+	// Weapon hits: the ship's AI record (-1 none) and its slot in the wingman status display (wing
+	// index and position, -1 none).
+	int ai_index = -1;
+	int wing_status_wing_index = -1;
+	int wing_status_wing_pos = -1;
 };
 
 extern ship Ships[MAX_SHIPS];
@@ -565,14 +585,15 @@ extern ship Ships[MAX_SHIPS];
 // The ship's subsystem on that submodel of its model, or null.
 ship_subsys* ship_get_subsys_for_submodel(ship* shipp, int submodel);
 
-// Index of the ship in use with that name (any case), or -1. Player start ships are not told apart
-// from other ships yet, so include_players has no effect.
+// Index of the ship in use with that name (any case), or -1. Only ships whose object is a ship
+// count, and player start ships too when include_players is set.
 int ship_name_lookup(const char* name, bool include_players = false);
 // As ship_name_lookup, retried with the alternate form of a numbered name: "<base> <number>#<suffix>"
 // is also looked for as "<base>#<suffix> <number>".
 int ship_name_lookup_or_alternate(const char* name, bool include_players = false);
 
-// Empties the class and ship type lists and the target priority groups, and frees every ship slot.
+// Empties the class, template and ship type lists and the target priority groups, and frees every
+// ship slot.
 void ship_reset_all();
 
 // The player's ship; null when there is none (always in the editor).

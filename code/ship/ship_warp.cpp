@@ -3,6 +3,7 @@
 #include "parse/parselo.h"
 #include "ship/ship.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -57,6 +58,18 @@ bool positive_float_key(const ZRK_string& key, const char* info_type_name, const
 	return false;
 }
 
+// Seconds from a table to whole milliseconds, truncated toward zero. A value too large for an int
+// (a typo such as "1e12") stays at the largest time instead of wrapping.
+int seconds_to_ms(float seconds)
+{
+	// Float arithmetic as the tables have always been read: 0.7 gives 700, not 699.
+	const float ms = seconds * 1000.0f;
+	if (ms >= 2147483648.0f) {
+		return INT_MAX;
+	}
+	return static_cast<int>(ms);
+}
+
 } // namespace
 
 int warp_params_parse(const warp_params* base, int direction, const char* info_type_name, const char* info_name,
@@ -105,11 +118,11 @@ int warp_params_parse(const warp_params* base, int direction, const char* info_t
 
 	float seconds = 0.0f;
 	if (!warp_in && positive_float_key(key_text("%s engage time:", prefix), info_type_name, info_name, &seconds)) {
-		params.warpout_engage_time = static_cast<int>(seconds * 1000.0f);
+		params.warpout_engage_time = seconds_to_ms(seconds);
 	}
 	positive_float_key(key_text("%s speed:", prefix), info_type_name, info_name, &params.speed);
 	if (positive_float_key(key_text("%s time:", prefix), info_type_name, info_name, &seconds)) {
-		params.time = static_cast<int>(seconds * 1000.0f);
+		params.time = seconds_to_ms(seconds);
 	}
 
 	char exp_key[NAME_LENGTH * 2];

@@ -9,6 +9,7 @@
 #include "model/animation/modelanimation.h"
 #include "particle/ParticleHandles.h"
 #include "utils/modular_curves.h"
+#include "decals/decals.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,12 +30,15 @@ enum class Info_Flags {
 	Bomb,
 	No_radius_doubling,
 	Cmeasure, // "cmeasure": a countermeasure that draws off missiles
+	// "pierce shields": hits go through an intact shield to the hull.
+	Pierce_shields,
 	NUM_VALUES
 };
 } // namespace Weapon
 
 struct weapon;
 struct mc_info;
+struct object;
 
 // How a shot of a class is drawn (weapon_info::render_type).
 constexpr int WEAPON_RENDER_NONE = -1;
@@ -106,6 +110,19 @@ struct weapon_info {
 	// The class's own impact effect (invalid for none); a hit on an asteroid shows the table's
 	// impact effect only without it.
 	particle::ParticleEffectHandle impact_weapon_expl_effect = particle::ParticleEffectHandle::invalid();
+	// What a hit on a ship or prop reads: "$Damage Time:" and "+Attenuation Damage:" (-1 none); the
+	// "$Angle of Incidence Damage Multiplier:" values at head-on (+Max:) and grazing (+Min:)
+	// incidence; gravity constant; the shockwave's inner radius; "$Shield Impact Effect Radius:"
+	// and "$Shield Impact Explosion Radius:" (-1 none); the impact decal (no definition: none).
+	float damage_time = -1.0f;
+	float atten_damage = -1.0f;
+	float angle_of_incidence_max_mult = 1.0f;
+	float angle_of_incidence_min_mult = 1.0f;
+	float gravity_const = 0.0f;
+	float shockwave_inner_radius = 0.0f;
+	float shield_impact_effect_radius = -1.0f;
+	float shield_impact_explosion_radius = -1.0f;
+	decals::creation_info impact_decal;
 	// Indices into Target_priority_groups, most preferred first (the object types table sets them).
 	int target_priorities[32] = {};
 	int num_targeting_priorities = 0;
@@ -140,6 +157,10 @@ struct weapon {
 	int lssm_stage = 0;
 	int64_t creation_time = 0;
 	int weapon_flags = 0;
+	// What a hit on a ship reads: where the weapon was launched and the object it homes on (null
+	// none).
+	vec3d start_pos = vm_zero_vector;
+	object* homing_object = nullptr;
 	// The weapon's last collision query against a model, kept for its hit handling; null before the
 	// first. Each query replaces the previous copy.
 	std::shared_ptr<mc_info> collisionInfo;
@@ -149,6 +170,8 @@ struct weapon {
 constexpr int WF_FOLLOWS_GRAVITY_CHANGE = 0x100;
 // Shot down by another weapon.
 constexpr int WF_DESTROYED_BY_WEAPON = 1 << 6;
+// A homing weapon that flew past its target and is set to detonate.
+constexpr int WF_DETONATE_PASSED_TARGET = 0x1000;
 
 extern weapon Weapons[MAX_WEAPONS];
 

@@ -4,6 +4,7 @@
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "mission/missionparse.h"
+#include "object/object.h"
 #include "parse/sexp.h"
 #include "ship/ship.h"
 #include "util/scoped_value.h"
@@ -58,8 +59,10 @@ class Lists : public ParseTest {
 		Weapon_info = {weapon_class("Laser", true), weapon_class("Cannon", false), weapon_class("Swarm", true, 400)};
 		strcpy(Ships[4].ship_name, "Alpha 1");
 		Ships[4].objnum = 10;
+		Objects[10].type = OBJ_SHIP;
 		strcpy(Ships[6].ship_name, "Beta#Escort 2");
 		Ships[6].objnum = 11;
+		Objects[11].type = OBJ_SHIP;
 		Fireball_info.resize(2);
 		strcpy(Fireball_info[1].unique_id, "Big Boom");
 		add_variable(2, "ship_var", "Fighter", SEXP_VARIABLE_STRING);
@@ -71,6 +74,7 @@ class Lists : public ParseTest {
 	~Lists() override
 	{
 		ship_reset_all();
+		obj_init();
 		weapon_reset_all();
 		Fireball_info.clear();
 		sexp_variables_reset();
