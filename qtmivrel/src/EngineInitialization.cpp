@@ -28,6 +28,7 @@
 #include "particle/ParticleManager.h"
 #include "scripting/global_hooks.h"
 #include "scripting/scripting.h"
+#include "ship/armor.h"
 #include "ship/ship.h"
 #include "species_defs/species_defs.h"
 
@@ -116,6 +117,10 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	// The object table follows the S-expression step of the game's order (not built yet).
 	listener(SubSystem::Objects);
 	obj_init();
+
+	// The weapon and ship tables name armour and damage types.
+	listener(SubSystem::Armor);
+	armor_init();
 
 	listener(SubSystem::Glowpoints);
 	glowpoint_init();

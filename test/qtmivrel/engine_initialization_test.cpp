@@ -68,7 +68,7 @@ TEST_F(EngineStartup, StepsRunInTheGamesOrder)
 						 SubSystem::ModTable, SubSystem::Locale, SubSystem::Graphics, SubSystem::Fonts, SubSystem::Keyboard,
 						 SubSystem::Mouse, SubSystem::Models, SubSystem::Particles, SubSystem::Iff,
 						 SubSystem::ModelAnimations, SubSystem::Species, SubSystem::AlphaColors, SubSystem::Objects,
-						 SubSystem::Glowpoints, SubSystem::Ships, SubSystem::Asteroids, SubSystem::Scripting,
+						 SubSystem::Armor, SubSystem::Glowpoints, SubSystem::Ships, SubSystem::Asteroids, SubSystem::Scripting,
 						 SubSystem::ScriptingInitHook}));
 	// The object table is ready: its first slot is the first free one.
 	EXPECT_TRUE(Obj_init_done);
