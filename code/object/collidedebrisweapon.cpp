@@ -2,6 +2,7 @@
 
 #include "debris/debris.h"
 #include "math/fvi.h"
+#include "object/collideweaponweapon.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "scripting/ade.h"
@@ -10,12 +11,6 @@
 #include "scripting/global_hooks.h"
 #include "scripting/hook_collision.h"
 #include "weapon/weapon.h"
-
-namespace debris_weapon_seam {
-bool (*weapon_hit_object)(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant) = nullptr;
-void (*weapon_hit_spawn_impact_effects)(object* weapon_obj, object* target_obj, bool armed, int quadrant,
-	const vec3d* hitpos, const vec3d* hitnormal, const impact_condition& condition) = nullptr;
-} // namespace debris_weapon_seam
 
 namespace {
 
@@ -86,19 +81,19 @@ int debris_weapon_collide(collision_pair* pair)
 		vm_scaled_copy(&impulse, &weapon_obj->phys_info.vel, wip != nullptr ? wip->mass : 0.0f);
 
 		bool armed = false;
-		if (debris_weapon_seam::weapon_hit_object != nullptr) {
-			armed = debris_weapon_seam::weapon_hit_object(weapon_obj, pdebris, &hitpos, -1);
+		if (collide_weapon_seam::weapon_hit_object != nullptr) {
+			armed = collide_weapon_seam::weapon_hit_object(weapon_obj, pdebris, &hitpos, -1);
 		}
-		if (debris_weapon_seam::weapon_hit_spawn_impact_effects != nullptr) {
-			debris_weapon_seam::impact_condition condition;
+		if (collide_weapon_seam::weapon_hit_spawn_impact_effects != nullptr) {
+			weapon_impact_conditions condition;
 			condition.armor_type = 0;
-			condition.flag = true;
+			condition.shield_hit = true;
 			condition.kind = IMPACT_KIND_DEBRIS;
 			condition.damage = damage;
-			condition.hull = pdebris->hull_strength;
-			condition.max_hull = Debris[static_cast<size_t>(pdebris->instance)].initial_hull;
-			debris_weapon_seam::weapon_hit_spawn_impact_effects(weapon_obj, pdebris, armed, -1, &hitpos, &hitnormal,
-				condition);
+			condition.hull_strength = pdebris->hull_strength;
+			condition.max_hull_strength = Debris[static_cast<size_t>(pdebris->instance)].initial_hull;
+			collide_weapon_seam::weapon_hit_spawn_impact_effects(weapon_obj, pdebris, &hitpos, condition, armed,
+				&hitnormal);
 		}
 		debris_apply_hit(pdebris, weapon_obj, &hitpos, damage, &impulse);
 	}

@@ -1016,7 +1016,8 @@ void push_light_from_warping_heavy(object* heavy, object* light, float impulse, 
 		light_type >= static_cast<int>(Ship_types.size())) {
 		return;
 	}
-	if (!Ship_types[heavy_type].warp_pushes || !Ship_types[light_type].warp_pushable) {
+	if (!Ship_types[heavy_type].flags[Ship::Type_Info_Flags::Warp_pushes] ||
+		!Ship_types[light_type].flags[Ship::Type_Info_Flags::Warp_pushable]) {
 		return;
 	}
 	if (vm_vec_length(&heavy->phys_info.vel) <= 3.0f * heavy->phys_info.max_vel.z) {

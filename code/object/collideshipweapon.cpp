@@ -1,4 +1,5 @@
 #include "object/collideshipweapon.h"
+#include "object/collideweaponweapon.h"
 
 #include "ai/ai_profiles.h"
 #include "decals/decals.h"
@@ -793,8 +794,8 @@ void prop_weapon_apply(collision_pair* pair, const ship_weapon_collision_data& r
 	const mc_info& hit = *result.hit;
 	store_collision_info(Weapons[weapon_objp->instance], hit);
 	run_hit_hooks(prop_objp, weapon_objp, hit.hit_point_world, [&] {
-		if (debris_weapon_seam::weapon_hit_object != nullptr) {
-			debris_weapon_seam::weapon_hit_object(weapon_objp, prop_objp, &hit.hit_point_world, -1);
+		if (collide_weapon_seam::weapon_hit_object != nullptr) {
+			collide_weapon_seam::weapon_hit_object(weapon_objp, prop_objp, &hit.hit_point_world, -1);
 		}
 	});
 }
@@ -823,8 +824,8 @@ void ship_weapon_apply_damage(object* ship_objp, object* weapon_objp, const vec3
 		}
 	}
 
-	if (debris_weapon_seam::weapon_hit_object != nullptr) {
-		debris_weapon_seam::weapon_hit_object(weapon_objp, ship_objp, world_hitpos, quadrant);
+	if (collide_weapon_seam::weapon_hit_object != nullptr) {
+		collide_weapon_seam::weapon_hit_object(weapon_objp, ship_objp, world_hitpos, quadrant);
 	}
 
 	float damage = wip->damage;

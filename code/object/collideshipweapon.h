@@ -44,7 +44,7 @@ struct ship_weapon_collision_data {
 
 // Operations of subsystems not built yet that a weapon hit hands work to, besides the seams the
 // other collision responses share (collide_seam: point damage, the shield gauge, the rollback, the
-// player's control mode and the skill level; debris_weapon_seam: the weapon's own hit handling).
+// player's control mode and the skill level; collide_weapon_seam: the weapon's own hit handling).
 // Null members do nothing (or give the default named in their comment); tests put spies here.
 namespace ship_weapon_seam {
 // The ship runtime issue fills these: the push of a hit, and the flash on a shield triangle.

@@ -309,7 +309,7 @@ void ship_reset_all()
 {
 	Ship_info.clear();
 	Ship_template_list.clear();
-	Ship_types.clear();
+	ship_types_reset();
 	for (auto& s : Ships) {
 		s = ship();
 	}

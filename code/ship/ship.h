@@ -12,6 +12,8 @@
 #include "globalincs/types.h"
 #include "math/vecmat.h"
 #include "model/animation/modelanimation.h"
+#include "object/object.h"
+#include "weapon/weapon.h"
 #include "particle/ParticleHandles.h"
 #include "species_defs/species_defs.h"
 #include "weapon/shockwave.h"
@@ -98,6 +100,16 @@ enum class Info_Flags {
 	Large_ship_deathroll = 56,
 	Disable_all_generic_impact_debris = 57,
 	Disable_all_generic_explosion_debris = 58,
+	// Earlier names of some of the bits above.
+	Afterburner = Has_afterburner,
+	Path_fixup = Paths_fixed_up,
+	No_ship_type = No_type,
+	In_tech_database_m = In_tech_database_multi,
+	Dont_collide_invis = Dont_collide_invisible,
+	Default_in_tech_database = In_tech_database_by_default,
+	Default_in_tech_database_m = In_tech_database_multi_by_default,
+	No_thruster_geo_noise = No_thruster_geometry_noise,
+	Dyn_primary_linking = Dynamic_primary_linking,
 	NUM_VALUES = 59
 };
 } // namespace Ship
@@ -786,19 +798,119 @@ bool ship_info_is_huge(const ship_info* sip);
 // A class with any of the flags "cruiser", "freighter", "transport", "corvette", "gas miner" or "awacs".
 bool ship_info_is_big(const ship_info* sip);
 
+// What a ship type's yes/no keys in the object types table switch on, by bit (bit i has the
+// value 1 << i in dumps and saved data).
+namespace Ship {
+enum class Type_Info_Flags {
+	Counts_for_alone,         // "$Counts for Alone:"
+	Praise_destruction,       // "$Praise Destruction:"
+	Hotkey_on_list,           // "$On Hotkey list:"
+	Target_as_threat,         // "$Target as Threat:"
+	Show_attack_direction,    // "$Show Attack Direction:"
+	No_class_display,         // "$Don't display class in briefing:"
+	Scannable,                // "$Scannable:" (the older "$Targetable as unscanned:")
+	Scannable_by_default,     // "$Scannable by default:"
+	Warp_pushes,              // "$Warp Pushes:": a fast ship of the type shoves "$Warp Pushable:" ships aside
+	Warp_pushable,            // "$Warp Pushable:"
+	Turret_tgt_ship_tgt,      // "$Turrets prioritize ship target:"
+	Beams_easily_hit,         // "$Beams Easily Hit:"
+	No_huge_impact_eff,       // "$No Huge Beam Impact Effects:"
+	AI_accept_player_orders,  // "+Accept Player Orders:"
+	AI_auto_attacks,          // "+Auto attacks:"
+	AI_attempt_broadside,     // "+Attempt broadside:"
+	AI_guards_attack,         // "+Guards attack this:"
+	AI_turrets_attack,        // "+Turrets attack this:"
+	AI_can_form_wing,         // "+Can form wing:"
+	AI_protected_on_cripple,  // "$Protected on cripple:"
+	Targeted_by_huge_ignored_by_small_only, // "+Targeted by 'Huge' weapons and Ignored by 'small only' weapons:"
+	NUM_VALUES
+};
+} // namespace Ship
+
 // A ship type ("fighter", "cruiser", ...) of the object types table; classes refer to it by index.
 struct ship_type_info {
 	char name[NAME_LENGTH] = "";
-	// The fireball types its classes explode with when they name none of their own.
-	ZRK_vector<int> explosion_bitmap_anims;
+	flagset<Ship::Type_Info_Flags> flags;
+	float debris_max_speed = 0.0f;
+	// Damage multipliers: friendly fire, and EMP intensity.
+	float ff_multiplier = 0.0f;
+	float emp_multiplier = 0.0f;
 	// Range multiplier of the warp-hole sounds of its classes.
 	float warp_sound_range_multiplier = 1.0f;
-	// Collisions: a fast ship of a "$Warp Pushes:" type shoves ships of "$Warp Pushable:" types aside.
-	bool warp_pushes = false;
-	bool warp_pushable = false;
+	// Metres from the viewer at which nebula fog starts and is complete.
+	float fog_start_dist = 0.0f;
+	float fog_complete_dist = 0.0f;
+	// AI goal codes the type may be given, and indices into Player_orders it accepts.
+	ZRK_set<ubyte> ai_valid_goals;
+	ZRK_set<size_t> ai_player_orders;
+	// DOCK_TYPE_* bits of the model's dock points.
+	int ai_active_dock = 0;
+	int ai_passive_dock = 0;
+	// Ship type indices, resolved from the name lists below once every object types table is read.
+	ZRK_vector<int> ai_actively_pursues;
+	ZRK_vector<int> ai_cripple_ignores;
+	// A fraction 0 to 1 (the table gives a percentage).
+	float skip_deathroll_chance = 0.0f;
+	// The fireball types its classes explode with when they name none of their own.
+	ZRK_vector<int> explosion_bitmap_anims;
+	// As the tables give them; emptied when resolved.
+	ZRK_vector<ZRK_string> ai_actively_pursues_names;
+	ZRK_vector<ZRK_string> ai_cripple_ignores_names;
 };
 
 extern ZRK_vector<ship_type_info> Ship_types;
+
+// A named rule set that turret and weapon target priority lists refer to by index: what an object
+// must be (any of the listed ship types, classes or weapon classes, or having the listed flags).
+struct target_priority_group {
+	char name[NAME_LENGTH] = "";
+	// An OBJ_* type; -1 for any.
+	int obj_type = -1;
+	ZRK_vector<int> ship_type;
+	ZRK_vector<int> ship_class;
+	ZRK_vector<int> weapon_class;
+	flagset<Object::Object_Flags> obj_flags;
+	flagset<Ship::Info_Flags> sif_flags;
+	flagset<Weapon::Info_Flags> wif_flags;
+};
+
+extern ZRK_vector<target_priority_group> Target_priority_groups;
+
+// Most target priorities a subsystem or weapon class lists.
+constexpr int NUM_TARGET_PRIORITIES = 32;
+
+// The "fighter/bomber" pseudo ship type that ship type arguments of mission logic may name: its
+// index lies past the real types; in use only when both "fighter" and "bomber" exist.
+struct ship_type_pseudo_info {
+	int pseudo_index = -1;
+	int fighter_index = -1;
+	int bomber_index = -1;
+	bool in_use = false;
+};
+extern ship_type_pseudo_info Fighter_bomber_pseudo_type;
+
+// Reads "objecttypes.tbl" (the built-in one when the data has none) and every "*-obt.tbm", drops
+// a "stealth" type, sets up the fighter/bomber pseudo type and resolves the types' name lists.
+// The first step of reading the ship tables.
+void ship_types_init();
+// Empties the ship types, the target priority groups and the pseudo type.
+void ship_types_reset();
+// Reads one object types table; null reads the built-in one.
+void ship_type_table_parse_file(const char* filename);
+// A "$Target Priority Groups:"-style list at the cursor into group indices (the first 32 names);
+// unknown names warn, naming the context.
+void ship_info_parse_target_priorities(int* priorities, int* count, const char* context);
+
+// Keep the index lists that refer to ship classes and ship types right when one is removed and the
+// later ones move down a place: references to the removed one are dropped.
+void ship_class_removed(int index);
+void ship_type_removed(int index);
+
+// Sort rank of a class by its kind flags: 1 (vortessa) to 16 (navbuoy); an untyped class warns and
+// ranks 17 plus its index, after every typed class.
+int ship_class_get_priority(int ship_class);
+// Orders two classes by that rank for sorting class lists: negative when the first comes first.
+int ship_class_compare(int ship_class_1, int ship_class_2);
 
 // Index of the first ship type with that name (any case), or -1.
 int ship_type_name_lookup(const char* name);
@@ -942,7 +1054,8 @@ int ship_name_lookup(const char* name, bool include_players = false);
 // is also looked for as "<base>#<suffix> <number>".
 int ship_name_lookup_or_alternate(const char* name, bool include_players = false);
 
-// Empties the class, template and ship type lists and frees every ship slot.
+// Empties the class, template and ship type lists and the target priority groups, and frees every
+// ship slot.
 void ship_reset_all();
 
 // The player's ship; null when there is none (always in the editor).

@@ -123,6 +123,9 @@ struct weapon_info {
 	float shield_impact_effect_radius = -1.0f;
 	float shield_impact_explosion_radius = -1.0f;
 	decals::creation_info impact_decal;
+	// Indices into Target_priority_groups, most preferred first (the object types table sets them).
+	int target_priorities[32] = {};
+	int num_targeting_priorities = 0;
 };
 
 extern ZRK_vector<weapon_info> Weapon_info;

@@ -29,6 +29,7 @@
 #include "scripting/global_hooks.h"
 #include "scripting/scripting.h"
 #include "ship/armor.h"
+#include "ship/ship.h"
 #include "species_defs/species_defs.h"
 
 #include <clocale>
@@ -124,8 +125,10 @@ bool initializeEngine(const std::string& cfilepath, int argc, char* argv[], Edit
 	listener(SubSystem::Glowpoints);
 	glowpoint_init();
 
-	// The ship tables come here once they land; props follow them.
+	// The ship types come first of the ship tables; the class tables join them here once they land.
+	// Props follow them.
 	listener(SubSystem::Ships);
+	ship_types_init();
 	prop_init();
 
 	listener(SubSystem::Asteroids);

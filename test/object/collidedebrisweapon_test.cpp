@@ -5,6 +5,7 @@
 #include "debris/debris_fixture.h"
 
 #include "object/collidedebrisweapon.h"
+#include "object/collideweaponweapon.h"
 #include "scripting/global_hooks.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ struct Spies {
 	bool armed = true;
 	std::vector<std::string> calls;
 	vec3d hitpos = vm_zero_vector;
-	debris_weapon_seam::impact_condition condition;
+	weapon_impact_conditions condition;
 	bool effects_armed = false;
 };
 Spies* Spy = nullptr;
@@ -31,7 +32,7 @@ class DebrisWeapon : public DebrisTest {
 		load_models();
 		ship_class = add_class();
 		Spy = &spies;
-		debris_weapon_seam::weapon_hit_object = [](object* w, object* d, const vec3d* hitpos, int quadrant) {
+		collide_weapon_seam::weapon_hit_object = [](object* w, object* d, const vec3d* hitpos, int quadrant) {
 			Spy->calls.push_back("weapon hit");
 			EXPECT_EQ(w->type, OBJ_WEAPON);
 			EXPECT_EQ(d->type, OBJ_DEBRIS);
@@ -39,11 +40,9 @@ class DebrisWeapon : public DebrisTest {
 			Spy->hitpos = *hitpos;
 			return Spy->armed;
 		};
-		debris_weapon_seam::weapon_hit_spawn_impact_effects =
-			[](object*, object*, bool armed, int quadrant, const vec3d*, const vec3d*,
-				const debris_weapon_seam::impact_condition& condition) {
+		collide_weapon_seam::weapon_hit_spawn_impact_effects =
+			[](object*, object*, const vec3d*, const weapon_impact_conditions& condition, bool armed, const vec3d*) {
 				Spy->calls.push_back("impact effects");
-				EXPECT_EQ(quadrant, -1);
 				Spy->effects_armed = armed;
 				Spy->condition = condition;
 			};
@@ -51,8 +50,8 @@ class DebrisWeapon : public DebrisTest {
 
 	void TearDown() override
 	{
-		debris_weapon_seam::weapon_hit_object = nullptr;
-		debris_weapon_seam::weapon_hit_spawn_impact_effects = nullptr;
+		collide_weapon_seam::weapon_hit_object = nullptr;
+		collide_weapon_seam::weapon_hit_spawn_impact_effects = nullptr;
 		Spy = nullptr;
 		DebrisTest::TearDown();
 	}
@@ -118,12 +117,12 @@ TEST_F(DebrisWeapon, AHitDamagesAndPushesThePieceAndReturnsZero)
 	EXPECT_EQ(spies.hitpos.z, -5.0f);
 	EXPECT_FALSE(spies.effects_armed);
 	EXPECT_EQ(spies.condition.armor_type, 0);
-	EXPECT_TRUE(spies.condition.flag);
+	EXPECT_TRUE(spies.condition.shield_hit);
 	EXPECT_EQ(spies.condition.kind, 2);
 	EXPECT_EQ(spies.condition.damage, 10.0f);
 	// The piece's hull before the damage, and its starting hull.
-	EXPECT_EQ(spies.condition.hull, 50.0f);
-	EXPECT_EQ(spies.condition.max_hull, 50.0f);
+	EXPECT_EQ(spies.condition.hull_strength, 50.0f);
+	EXPECT_EQ(spies.condition.max_hull_strength, 50.0f);
 	EXPECT_EQ(pair.a->hull_strength, 40.0f);
 	EXPECT_FALSE(pair.a->flags[Object::Object_Flags::Should_be_dead]);
 }

@@ -1,4 +1,5 @@
 #include "object/collideshipweapon_fixture.h"
+#include "object/collideweaponweapon.h"
 
 #include "scripting/ade.h"
 #include "scripting/hook_api.h"
@@ -30,7 +31,7 @@ void reset_seams()
 	collide_seam::multi_rollback_active = nullptr;
 	collide_seam::player_control_mode = 0;
 	collide_seam::game_skill_level = 2;
-	debris_weapon_seam::weapon_hit_object = nullptr;
+	collide_weapon_seam::weapon_hit_object = nullptr;
 	shield_seam::record_last_hit_quadrant = nullptr;
 }
 
@@ -60,7 +61,7 @@ void install_spies()
 	seam::ship_shield_flash = [](int objnum, int tri, const vec3d* point, float size) {
 		record("flash", &Objects[objnum], tri, size, point);
 	};
-	debris_weapon_seam::weapon_hit_object = [](object* weapon_obj, object* other, const vec3d* hitpos, int quadrant) {
+	collide_weapon_seam::weapon_hit_object = [](object* weapon_obj, object* other, const vec3d* hitpos, int quadrant) {
 		record("weapon_hit", other, quadrant, static_cast<float>(OBJ_INDEX(weapon_obj)), hitpos);
 		return true;
 	};

@@ -12,6 +12,7 @@
 #include "object/object.h"
 #include "particle/ParticleManager.h"
 #include "particle/particle.h"
+#include "ship/ship.h"
 #include "util/recording_renderer.h"
 #include "util/sample_models.h"
 #include "util/test_environment.h"
@@ -41,6 +42,7 @@ class EngineStartup : public test::CmdlineTest {
 		particle::ParticleManager::shutdown();
 		particle::reset_legacy_bitmaps();
 		bm_close();
+		ship_types_reset();
 		// Each test starts the file system over a game folder of its own.
 		cfile_close();
 		CmdlineTest::TearDown();
@@ -75,6 +77,9 @@ TEST_F(EngineStartup, StepsRunInTheGamesOrder)
 	const std::string contents = log.contents();
 	EXPECT_NE(contents.find("IFFs got to name Friendly\n"), std::string::npos);
 	EXPECT_NE(contents.find("Setting language to "), std::string::npos);
+	// The ships step reads the object types: the built-in ones here.
+	EXPECT_EQ(ship_type_name_lookup("Navbuoy"), 0);
+	EXPECT_EQ(ship_type_name_lookup("Vortessa Device"), 16);
 }
 
 // Scripts run during start-up open renderer debug groups: start-up must leave a renderer behind that

@@ -1,0 +1,37 @@
+#include "ai/aigoals.h"
+
+const ai_goal_list Ai_goal_names[] = {
+	{"Attack ship", 2},
+	{"Dock", 3},
+	{"Waypoints", 4},
+	{"Waypoints once", 5},
+	{"Depart", 6},
+	{"Attack subsys", 7},
+	{"Form on wing", 8},
+	{"Undock", 9},
+	{"Attack wing", 10},
+	{"Guard ship", 11},
+	{"Disable ship", 12},
+	{"Disable ship (tactical)", 31},
+	{"Disarm ship", 13},
+	{"Disarm ship (tactical)", 30},
+	{"Attack any", 14},
+	{"Ignore ship", 15},
+	{"Ignore ship (new)", 25},
+	{"Guard wing", 16},
+	{"Evade ship", 17},
+	{"Stay near ship", 18},
+	{"Keep safe dist", 19},
+	{"Rearm ship", 20},
+	{"Stay still", 21},
+	{"Play dead", 22},
+	{"Play dead (persistent)", 28},
+	{"Attack weapon", 23},
+	{"Fly to ship", 24},
+	{"Attack ship class", 26},
+	{"Attack ship type", 27},
+	{"Attack turret type", 32},
+	{"Attack turret type on ship", 33},
+};
+
+const size_t Num_ai_goal_names = sizeof(Ai_goal_names) / sizeof(Ai_goal_names[0]);

@@ -1,0 +1,3 @@
+#include "hud/hudsquadmsg.h"
+
+ZRK_vector<player_order> Player_orders;
