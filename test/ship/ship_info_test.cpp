@@ -53,7 +53,10 @@ TEST_F(ShipInfo, NewRecordHoldsTheClassDefaults)
 				}
 				return true;
 			}},
-		{"death roll", [](const ship_info& s) { return s.death_roll_base_time == 3000 && s.death_roll_z_rotation_cap == 4.725f; }},
+		{"death roll",
+			[](const ship_info& s) {
+				return s.death_roll_base_time == 3000 && s.death_roll_z_rotation_cap == 4.725f;
+			}},
 		{"debris sounds 31 and 88",
 			[](const ship_info& s) {
 				return s.debris_ambient_sound == gamesnd_id(31) && s.debris_explosion_sound == gamesnd_id(88) &&
@@ -77,7 +80,8 @@ TEST_F(ShipInfo, NewRecordHoldsTheClassDefaults)
 					   s.collision_physics.reorient_speed_mult == 1.0f && !s.collision_physics.landing_sound.isValid();
 			}},
 		{"default damage lightning", [](const ship_info& s) { return s.damage_lightning_type == 1; }},
-		{"thruster distortion on", [](const ship_info& s) { return s.thruster_distortion && s.thruster_distortion_radius_factor == 2.0f; }},
+		{"thruster distortion on",
+			[](const ship_info& s) { return s.thruster_distortion && s.thruster_distortion_radius_factor == 2.0f; }},
 		{"empty containers",
 			[](const ship_info& s) {
 				return s.subsystems.empty() && s.n_subsystems == 0 && s.hud_gauges.empty() && s.custom_data.empty() &&
@@ -295,9 +299,10 @@ TEST(ShipInfoFlags, BitsThatStoredDataRelyOn)
 	const Case cases[] = {{F::No_collide, 0}, {F::Paths_fixed_up, 3}, {F::Support, 4}, {F::Ballistic_primaries, 6},
 		{F::Fighter, 8}, {F::Stealth, 21}, {F::Vortessa, 30}, {F::In_tech_database_by_default, 32},
 		{F::Show_ship, 35}, {F::Allow_landings, 44}, {F::Model_point_shields, 50}, {F::Has_display_name, 55},
-		{F::Disable_all_generic_explosion_debris, 58}};
+		{F::Disable_all_generic_explosion_debris, 58}, {F::Afterburner, 5}, {F::Path_fixup, 3},
+		{F::Default_in_tech_database_m, 33}, {F::Dyn_primary_linking, 47}};
 	for (const Case& c : cases) {
-		EXPECT_EQ(static_cast<int>(c.flag), c.bit);
+		EXPECT_EQ(static_cast<int>(c.flag), c.bit) << c.bit;
 	}
 	EXPECT_EQ(flagset<Ship::Info_Flags>::size(), 59u);
 	EXPECT_EQ(flagset<Ship::Aiming_Flags>::size(), 5u);
