@@ -606,10 +606,10 @@ object* debris_create_from_ship(object* source_obj, int model_num, int submodel_
 		flame = hull_flag ? source_subsystem->system_info->debris_flame_particles
 		                  : source_subsystem->system_info->shrapnel_flame_particles;
 		if (!flame.isValid() && sip != nullptr) {
-			flame = hull_flag ? sip->default_subsys_debris_flame_particles : sip->default_subsys_shrapnel_flame_particles;
+			flame = hull_flag ? sip->default_subsystem_debris_flame_effect : sip->default_subsystem_shrapnel_flame_effect;
 		}
 	} else if (sip != nullptr) {
-		flame = hull_flag ? sip->debris_flame_particles : sip->shrapnel_flame_particles;
+		flame = hull_flag ? sip->debris_flame_effect : sip->shrapnel_flame_effect;
 	}
 	if (flame.isValid()) {
 		particle::ParticleManager* manager = particle::ParticleManager::get();
@@ -697,15 +697,15 @@ void debris_explode(object* debris_obj, debris* db, const vec3d* hitpos)
 	const ship_info* sip = class_of(db->ship_class);
 	if (!db->hull_piece) {
 		if (sip != nullptr) {
-			emit_at(sip->shrapnel_end_particles, debris_obj->pos, debris_obj->orient, debris_obj->phys_info.vel,
+			emit_at(sip->shrapnel_death_effect, debris_obj->pos, debris_obj->orient, debris_obj->phys_info.vel,
 				debris_obj->radius, &debris_obj->orient.uvec);
 		}
 	} else {
 		if (is_multiplayer() && is_multiplayer_server()) {
 			send_update(debris_obj, DEBRIS_UPDATE_DEATH);
 		}
-		if (sip != nullptr && sip->debris_end_particles.isValid()) {
-			emit_at(sip->debris_end_particles, debris_obj->pos, debris_obj->orient, debris_obj->phys_info.vel,
+		if (sip != nullptr && sip->debris_death_effect.isValid()) {
+			emit_at(sip->debris_death_effect, debris_obj->pos, debris_obj->orient, debris_obj->phys_info.vel,
 				debris_obj->radius, &debris_obj->orient.uvec);
 		} else {
 			int type = sip != nullptr ? fireball_ship_explosion_type(sip) : -1;

@@ -339,8 +339,8 @@ void fireball_play_warphole_open_sound(int ship_class, fireball* fb)
 		} else if (ship_info_is_big(sip)) {
 			fb->flags |= FBF_WARP_CRUISER_SIZE;
 		}
-		if (sip->class_type >= 0 && sip->class_type < static_cast<int>(Ship_types.size())) {
-			range_multiplier = Ship_types[static_cast<size_t>(sip->class_type)].warp_sound_range_multiplier;
+		if (sip->ship_type >= 0 && sip->ship_type < static_cast<int>(Ship_types.size())) {
+			range_multiplier = Ship_types[static_cast<size_t>(sip->ship_type)].warp_sound_range_multiplier;
 		}
 	}
 	if (fb->warp_open_sound_index != -1) {
@@ -412,12 +412,12 @@ int fireball_ship_explosion_type(const ship_info* sip)
 	if (sip == nullptr) {
 		return -1;
 	}
-	if (!sip->explosion_bitmap_anims.empty()) {
-		const auto& list = sip->explosion_bitmap_anims;
+	if (!sip->explosion_animations.empty()) {
+		const auto& list = sip->explosion_animations;
 		return list[static_cast<size_t>(Random::next()) % list.size()];
 	}
-	if (sip->class_type >= 0 && sip->class_type < static_cast<int>(Ship_types.size())) {
-		const auto& list = Ship_types[static_cast<size_t>(sip->class_type)].explosion_bitmap_anims;
+	if (sip->ship_type >= 0 && sip->ship_type < static_cast<int>(Ship_types.size())) {
+		const auto& list = Ship_types[static_cast<size_t>(sip->ship_type)].explosion_bitmap_anims;
 		if (!list.empty()) {
 			return list[static_cast<size_t>(random_next_below(static_cast<int>(list.size())))];
 		}

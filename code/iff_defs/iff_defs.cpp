@@ -625,7 +625,7 @@ color* iff_get_object_color(int team, int seen_from_team, int is_bright, const o
 				color_index = own->second;
 			}
 		} else if (ZRK_vector_inbounds(Ship_info, shipp.ship_info_index)) {
-			const auto& class_map = Ship_info[static_cast<size_t>(shipp.ship_info_index)].ship_iff_info;
+			const auto& class_map = Ship_info[static_cast<size_t>(shipp.ship_info_index)].ship_iff_colors;
 			const auto inherited = class_map.find(key);
 			if (inherited != class_map.end() && inherited->second >= 0) {
 				color_index = inherited->second;

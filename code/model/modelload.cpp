@@ -459,11 +459,11 @@ int model_load(const char* filename, ship_info* sip, int error_type)
 
 int model_load_ship_class_model(ship_info* sip, bool techroom)
 {
-	if (techroom && sip->pof_file_tech[0] != '\0' && strcasecmp(sip->pof_file_tech, "none") != 0 &&
-		strcasecmp(sip->pof_file_tech, "<none>") != 0) {
-		return model_load(sip->pof_file_tech, nullptr, 2);
+	if (techroom && sip->brm_file_techroom[0] != '\0' && strcasecmp(sip->brm_file_techroom, "none") != 0 &&
+		strcasecmp(sip->brm_file_techroom, "<none>") != 0) {
+		return model_load(sip->brm_file_techroom, nullptr, 2);
 	}
-	return model_load(sip->pof_file, sip, 2);
+	return model_load(sip->brm_file, sip, 2);
 }
 
 void model_unload(int modelnum, bool force)
@@ -505,8 +505,8 @@ void model_unload(int modelnum, bool force)
 		if (sip.cockpit_model_num == id) {
 			sip.cockpit_model_num = -1;
 		}
-		if (sip.model_num_hud == id) {
-			sip.model_num_hud = -1;
+		if (sip.target_model_num == id) {
+			sip.target_model_num = -1;
 		}
 		for (subsystem_info& subsystem : sip.subsystems) {
 			if (subsystem.model_num == id) {

@@ -125,7 +125,7 @@ const glowpoint_preset* model_glow_bank_preset(const ship* shipp, int bank_index
 		static_cast<size_t>(shipp->ship_info_index) >= Ship_info.size()) {
 		return nullptr;
 	}
-	const auto& overrides = Ship_info[static_cast<size_t>(shipp->ship_info_index)].glowpoint_bank_override_map;
+	const auto& overrides = Ship_info[static_cast<size_t>(shipp->ship_info_index)].glowpoint_overrides;
 	auto it = overrides.find(-1);
 	if (it == overrides.end()) {
 		it = overrides.find(bank_index);
@@ -472,7 +472,8 @@ void start_engine_particles(const ship* shipp, int objnum, bool afterburner, con
 		return;
 	}
 	const ship_info& sip = Ship_info[static_cast<size_t>(shipp->ship_info_index)];
-	const ZRK_vector<int>& effects = afterburner ? sip.afterburner_thruster_particles : sip.normal_thruster_particles;
+	const ZRK_vector<thruster_particle>& effects =
+		afterburner ? sip.afterburner_thruster_particles : sip.thruster_particles;
 	if (effects.empty()) {
 		return;
 	}
@@ -484,8 +485,8 @@ void start_engine_particles(const ship* shipp, int objnum, bool afterburner, con
 	if (manager == nullptr) {
 		return;
 	}
-	for (int effect : effects) {
-		particle::ParticleSource& source = manager->createSource(particle::ParticleEffectHandle(effect));
+	for (const thruster_particle& effect : effects) {
+		particle::ParticleSource& source = manager->createSource(effect.effect);
 		source.setHost(std::make_unique<particle::EffectHostObject>(&Objects[objnum], point, orient, true));
 		source.finishCreation();
 	}

@@ -218,20 +218,20 @@ bool setup_preview(const model_preview_request& request, model_render_params* pa
 		}
 		ship_info* sip = &Ship_info[static_cast<size_t>(request.class_index)];
 		setup->sip = sip;
-		if (sip->uses_team_colors) {
-			const ZRK_string& team = request.team_color_name.empty() ? sip->default_team_name : request.team_color_name;
+		if (sip->team_colors_enabled) {
+			const ZRK_string& team = request.team_color_name.empty() ? sip->default_team : request.team_color_name;
 			params->set_team_color(team, "none", 0, 0);
 		}
 		setup->lighting_allowed = !sip->flags[Ship::Info_Flags::No_lighting];
-		if (!is_no_model_name(sip->pof_file_tech)) {
-			setup->model_id = model_load(sip->pof_file_tech, nullptr, 2);
+		if (!is_no_model_name(sip->brm_file_techroom)) {
+			setup->model_id = model_load(sip->brm_file_techroom, nullptr, 2);
 		} else {
-			setup->model_id = model_load(sip->pof_file, sip, 2);
+			setup->model_id = model_load(sip->brm_file, sip, 2);
 		}
 		if (setup->model_id >= 0) {
 			ZRK_vector<texture_replace> replacements;
-			for (const auto& entry : sip->replacement_textures) {
-				replacements.push_back({entry.first, entry.second});
+			for (const auto& entry : sip->texture_replacements) {
+				replacements.push_back({entry.old_name, entry.new_name});
 			}
 			params->set_replacement_textures_by_name(setup->model_id, replacements);
 		}

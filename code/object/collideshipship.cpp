@@ -739,7 +739,7 @@ void ship_ship_collision_apply(collision_pair* pair, std::any& payload)
 			if (vm_vec_length(&info.light_rel_vel) > LANDING_SOUND_MIN_SPEED && light_sip != nullptr) {
 				int& handle = info.player_involved ? Player_collide_sound : AI_collide_sound;
 				if (!sound_playing(handle)) {
-					handle = play_3d(light_sip->landing_sound_idx, &hitpos);
+					handle = play_3d(light_sip->collision_physics.landing_sound, &hitpos);
 				}
 			}
 		} else {
@@ -950,11 +950,11 @@ gamesnd_id collision_sound_pick(int sound_kind, const object* A, const object* B
 		}
 		switch (sound_kind) {
 		case GS_SHIP_COLLIDE_HEAVY:
-			return sip->collision_sound_heavy_idx;
+			return sip->collision_physics.collision_sound_heavy;
 		case GS_SHIP_COLLIDE_LIGHT:
-			return sip->collision_sound_light_idx;
+			return sip->collision_physics.collision_sound_light;
 		case GS_SHIP_COLLIDE_SHIELD:
-			return sip->collision_sound_shielded_idx;
+			return sip->collision_physics.collision_sound_shielded;
 		default:
 			return gamesnd_id();
 		}
@@ -1010,8 +1010,8 @@ void push_light_from_warping_heavy(object* heavy, object* light, float impulse, 
 	if (heavy_sip == nullptr || light_sip == nullptr) {
 		return;
 	}
-	const int heavy_type = heavy_sip->class_type;
-	const int light_type = light_sip->class_type;
+	const int heavy_type = heavy_sip->ship_type;
+	const int light_type = light_sip->ship_type;
 	if (heavy_type < 0 || heavy_type >= static_cast<int>(Ship_types.size()) || light_type < 0 ||
 		light_type >= static_cast<int>(Ship_types.size())) {
 		return;

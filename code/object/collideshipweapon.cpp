@@ -99,7 +99,7 @@ float max_forward_speed(const object* objp)
 {
 	if (objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS) {
 		if (const ship_info* sip = ship_class_of(Ships[objp->instance])) {
-			return sip->max_speed;
+			return sip->max_vel_forward;
 		}
 	}
 	return objp->phys_info.max_vel.z;
@@ -194,7 +194,7 @@ bool auto_spread_query(mc_info& mc, const object* ship_objp, const weapon& wp, c
 	const vec3d& p0, const vec3d& p1, const object* weapon_objp)
 {
 	const float span = sip.auto_spread_min_weapon_span >= 0.0f ? sip.auto_spread_min_weapon_span
-	                                                             : sip.auto_spread_shield_radius;
+	                                                             : sip.auto_spread;
 	const vec3d& last = weapon_objp->last_pos;
 	const float travelled = vm_point_distance(&wp.start_pos, &last);
 	vec3d start = last;
@@ -223,7 +223,7 @@ bool auto_spread_query(mc_info& mc, const object* ship_objp, const weapon& wp, c
 		mc.p0 = &start;
 		mc.p1 = &p1;
 		mc.flags = MC_TEST_MODEL | MC_SPHERE_SWEEP;
-		mc.radius = sip.auto_spread_shield_radius;
+		mc.radius = sip.auto_spread;
 		if (sip.auto_spread_from_lod >= 0) {
 			mc.lod = sip.auto_spread_from_lod;
 		}
@@ -774,10 +774,10 @@ void ship_weapon_apply(collision_pair* pair, const ship_weapon_collision_data& r
 	run_hit_hooks(ship_objp, weapon_objp, hit.hit_point_world, [&] {
 		const ship_info* sip = ship_class_of(*shipp);
 		if (result.any_event && result.hit_quadrant >= 0 && sip != nullptr &&
-			sip->shield_impact_explosion_anim.isValid() && wip != nullptr &&
+			sip->shield_impact_explosion_effect.isValid() && wip != nullptr &&
 			wip->shield_impact_explosion_radius > 0.0f && ship_weapon_seam::shield_impact_explosion != nullptr) {
 			ship_weapon_seam::shield_impact_explosion(&hit.hit_point, &hit.hit_normal, ship_objp, weapon_objp,
-				wip->shield_impact_explosion_radius, static_cast<int>(sip->shield_impact_explosion_anim.value()));
+				wip->shield_impact_explosion_radius, static_cast<int>(sip->shield_impact_explosion_effect.value()));
 		}
 		ship_weapon_apply_damage(ship_objp, weapon_objp, &hit.hit_point_world, &hit.hit_point, result.hit_quadrant,
 			hit.hit_submodel, &hit.hit_normal);

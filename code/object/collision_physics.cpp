@@ -220,7 +220,7 @@ float rotation_factor_of(const object* objp)
 float rotation_cap_of(const object* objp)
 {
 	const ship_info* sip = ship_info_of(objp);
-	return sip != nullptr ? sip->collision_physics.rotation_mag_max : -1.0f;
+	return sip != nullptr ? sip->collision_physics.rotation_magnitude_max : -1.0f;
 }
 
 // Whether a multiplayer client applies this impulse: only to its own ship against another ship,
@@ -341,8 +341,8 @@ void calculate_collision_physics(collision_info_struct* info)
 	const ship_info* light_sip = ship_info_of(lighter);
 	if (landing_surface && light_sip != nullptr) {
 		const ship_collision_physics& cp = light_sip->collision_physics;
-		if (within_window(contact, cp.landing_max_z, cp.landing_min_z, cp.landing_min_y, cp.landing_max_x,
-				cp.landing_max_angle, cp.landing_min_angle, cp.landing_max_rot_angle)) {
+		if (within_window(contact, cp.landing_max_forward_vel, cp.landing_min_forward_vel, cp.landing_max_descent_vel, cp.landing_max_horizontal_vel,
+				cp.landing_max_angle, cp.landing_min_angle, cp.landing_max_rotate_angle)) {
 			info->is_landing = true;
 		}
 	}
@@ -393,9 +393,9 @@ void calculate_collision_physics(collision_info_struct* info)
 
 	if (landing_surface && light_sip != nullptr) {
 		const ship_collision_physics& cp = light_sip->collision_physics;
-		if (within_window(contact, cp.reorient_max_z, cp.reorient_min_z, cp.reorient_min_y, cp.reorient_max_x,
-				cp.reorient_max_angle, cp.reorient_min_angle, cp.reorient_max_rot_angle)) {
-			const float gain = cp.reorient_mult;
+		if (within_window(contact, cp.reorient_max_forward_vel, cp.reorient_min_forward_vel, cp.reorient_max_descent_vel, cp.reorient_max_horizontal_vel,
+				cp.reorient_max_angle, cp.reorient_min_angle, cp.reorient_max_rotate_angle)) {
+			const float gain = cp.reorient_speed_mult;
 			vec3d& rotvel = lighter->phys_info.rotvel;
 			rotvel.x += gain * contact.normal.z - cp.landing_rest_angle;
 			const float horizontal = std::sqrt(contact.vel.x * contact.vel.x + contact.vel.z * contact.vel.z);

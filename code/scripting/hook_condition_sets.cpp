@@ -95,7 +95,7 @@ bool ship_class_is(const ship* shipp, const int& ship_class)
 
 bool ship_type_is(const ship* shipp, const int& ship_type)
 {
-	return shipp != nullptr && Ship_info[shipp->ship_info_index].class_type == ship_type;
+	return shipp != nullptr && Ship_info[shipp->ship_info_index].ship_type == ship_type;
 }
 
 // The ship an object stands for; null for an object of any other type.

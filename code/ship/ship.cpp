@@ -4,13 +4,17 @@
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "localization/localize.h"
+#include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
+#include "ship/ship_default_effects.h"
+#include "weapon/weapon.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <utility>
@@ -55,6 +59,68 @@ void subsystem_info::reset()
 ZRK_vector<ship_info> Ship_info;
 ZRK_vector<ship_info> Ship_template_list;
 ZRK_vector<ship_type_info> Ship_types;
+
+int ship_info_size()
+{
+	return static_cast<int>(Ship_info.size());
+}
+
+ship_info::ship_info()
+{
+	std::snprintf(short_name, sizeof(short_name), "ShipClass%d", ship_info_size());
+
+	// The death blast's sound.
+	shockwave.blast_sound_id = gamesnd_id(109);
+
+	ship_builtin_effects& builtin = ship_builtin_effects_of_run();
+	impact_spew = builtin.get(ship_builtin_effect::Impact_spew);
+	damage_spew = builtin.get(ship_builtin_effect::Damage_spew);
+	ship_splitting_effect = builtin.get(ship_builtin_effect::Ship_splitting);
+	alternate_death_effect = builtin.get(ship_builtin_effect::Alternate_death);
+	ship_death_effect = builtin.get(ship_builtin_effect::Ship_death);
+
+	countermeasure_type = Default_countermeasure_class;
+
+	selection_effect = Default_ship_select_effect;
+	grid_color = Select_effect_grid_color;
+	scanline_color = Select_effect_scanline_color;
+	grid_density = Select_effect_grid_density;
+	wireframe_color = Select_effect_wireframe_color;
+}
+
+bool ship_info::has_display_name() const
+{
+	return flags[Ship::Info_Flags::Has_display_name];
+}
+
+const char* ship_info::get_display_name() const
+{
+	return has_display_name() ? display_name.c_str() : name;
+}
+
+bool ship_info::is_fighter_bomber() const
+{
+	return flags[Ship::Info_Flags::Fighter] || flags[Ship::Info_Flags::Bomber];
+}
+
+bool ship_info::is_combat_class() const
+{
+	return !(flags[Ship::Info_Flags::Cargo] || flags[Ship::Info_Flags::Navbuoy] || flags[Ship::Info_Flags::Sentrygun]);
+}
+
+int ship_info::damage_lightning_type_lookup(const char* name)
+{
+	if (name == nullptr) {
+		return -1;
+	}
+	if (strcasecmp(name, "None") == 0) {
+		return SHIP_DAMAGE_LIGHTNING_NONE;
+	}
+	if (strcasecmp(name, "Default") == 0) {
+		return SHIP_DAMAGE_LIGHTNING_DEFAULT;
+	}
+	return -1;
+}
 
 bool ship_info_is_huge(const ship_info* sip)
 {

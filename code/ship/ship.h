@@ -5,6 +5,9 @@
 // species and ships share; the table readers and the ship runtime fill in the rest of these records.
 
 #include "gamesnd/gamesnd.h"
+#include "graphics/2d.h"
+#include "graphics/generic.h"
+#include "hud/hud_gauge_entry.h"
 #include "globalincs/flagset.h"
 #include "globalincs/types.h"
 #include "math/vecmat.h"
@@ -12,76 +15,102 @@
 #include "object/object.h"
 #include "weapon/weapon.h"
 #include "particle/ParticleHandles.h"
+#include "species_defs/species_defs.h"
+#include "weapon/shockwave.h"
 
 #include <memory>
+#include <optional>
 
 #include <utility>
 
 namespace Ship {
+// Class flags, by bit. Most take the "$Flags:" name they are read from; the others say when they
+// are set.
 enum class Info_Flags {
-	Player_ship, // "player ship": the class may be flown by a player
-	Show_ship,   // "show ship": the ship's own model is drawn around the viewer in first-person view
+	No_collide = 0,
+	Player_ship = 1, // "player ship": the class may be flown by a player
+	Default_player_ship = 2,
+	// The turret references of the class model's paths have been rewritten.
+	Paths_fixed_up = 3,
+	Repair_rearm = 4, // "repair_rearm": a support ship
+	Support = Repair_rearm,
+	Has_afterburner = 5,
+	Ballistic_primaries = 6, // no longer needed
+	Cargo = 7,
 	// Class kinds that model rendering tells apart in a nebula, and previews drawn without lights;
 	// the big and huge kinds also size a class's warp hole and its sounds.
-	Fighter,
-	Bomber,
-	Support,
-	Escapepod,
-	Cruiser,
-	Freighter,
-	Transport,
-	Corvette,
-	Gas_miner,
-	Awacs,
-	Capital,
-	Supercap,
-	Drydock,
-	Vortessa,
-	No_lighting,
-	// "model point shields": one shield quadrant per shield point of the ship instead of four.
-	Model_point_shields,
-	// Collisions: ships may touch down on the class's landing surfaces.
-	Allow_landings,
-	// Debris crashes: "big damage" (with the AI profile's flag, debris hurts the class less as its
-	// hull runs down).
-	Big_damage,
+	Fighter = 8,
+	Bomber = 9,
+	Cruiser = 10,
+	Freighter = 11,
+	Capital = 12,
+	Transport = 13,
 	// "navbuoy": exploding asteroids do it no area damage.
-	Navbuoy,
-	// Weapon hits: "surface shields" (the hull stands in for a missing or missed shield mesh) and
-	// "auto spread shields" (a sphere swept along the shot finds the hull).
-	Surface_shields,
-	Auto_spread_shields,
-	// Named by the target priority groups of the object types table and ranked by class lists; the
-	// ship table sets them.
-	Afterburner,
-	Has_awacs,
-	No_collide,
-	Default_player_ship,
-	Path_fixup,
-	Cargo,
-	Sentrygun,
-	No_ship_type,
-	Ship_copy,
-	In_tech_database,
-	In_tech_database_m,
-	Stealth,
-	Dont_collide_invis,
-	No_mivrel,
-	Default_in_tech_database,
-	Default_in_tech_database_m,
-	Flash,
-	Generate_icon,
-	No_weapon_damage_scaling,
-	Gun_convergence,
-	No_thruster_geo_noise,
-	Intrinsic_no_shields,
-	No_primary_linking,
-	No_pain_flash,
-	No_ets,
-	Dyn_primary_linking,
-	Draw_weapon_models,
-	Repair_disabled_subsystems,
-	NUM_VALUES
+	Navbuoy = 14,
+	Sentrygun = 15,
+	Escapepod = 16,
+	No_type = 17,
+	Ship_copy = 18,
+	In_tech_database = 19,
+	In_tech_database_multi = 20,
+	Stealth = 21,
+	Supercap = 22,
+	Drydock = 23,
+	Dont_collide_invisible = 24,
+	// Debris crashes: with the AI profile's flag, debris hurts the class less as its hull runs down.
+	Big_damage = 25,
+	// The class has an AWACS subsystem.
+	Has_awacs = 26,
+	Corvette = 27,
+	Gas_miner = 28,
+	Awacs = 29,
+	Vortessa = 30,
+	No_mivrel = 31,
+	// The tech database flags as the table gave them.
+	In_tech_database_by_default = 32,
+	In_tech_database_multi_by_default = 33,
+	Flash = 34,
+	// "show ship": the ship's own model is drawn around the viewer in first-person view.
+	Show_ship = 35,
+	// Weapon hits: the hull stands in for a missing or missed shield mesh.
+	Surface_shields = 36,
+	Generate_icon = 37,
+	No_weapon_damage_scaling = 38,
+	Gun_convergence = 39,
+	No_thruster_geometry_noise = 40,
+	Intrinsic_no_shields = 41,
+	No_primary_linking = 42,
+	No_pain_flash = 43,
+	// Collisions: ships may touch down on the class's landing surfaces.
+	Allow_landings = 44,
+	No_ets = 45,
+	No_lighting = 46,
+	Dynamic_primary_linking = 47,
+	// Weapon hits: a sphere swept along the shot finds the hull.
+	Auto_spread_shields = 48,
+	Draw_weapon_models = 49,
+	// One shield quadrant per shield point of the ship instead of four.
+	Model_point_shields = 50,
+	Repair_disabled_subsystems = 51,
+	Dont_bank_when_turning = 52,
+	Dont_clamp_max_velocity = 53,
+	Instantaneous_acceleration = 54,
+	// display_name is set.
+	Has_display_name = 55,
+	Large_ship_deathroll = 56,
+	Disable_all_generic_impact_debris = 57,
+	Disable_all_generic_explosion_debris = 58,
+	// Earlier names of some of the bits above.
+	Afterburner = Has_afterburner,
+	Path_fixup = Paths_fixed_up,
+	No_ship_type = No_type,
+	In_tech_database_m = In_tech_database_multi,
+	Dont_collide_invis = Dont_collide_invisible,
+	Default_in_tech_database = In_tech_database_by_default,
+	Default_in_tech_database_m = In_tech_database_multi_by_default,
+	No_thruster_geo_noise = No_thruster_geometry_noise,
+	Dyn_primary_linking = Dynamic_primary_linking,
+	NUM_VALUES = 59
 };
 } // namespace Ship
 
@@ -217,112 +246,548 @@ struct subsystem_info {
 	float density = 1.0f;
 };
 
+constexpr int MAX_SHIP_PRIMARY_BANKS = 3;
+constexpr int MAX_SHIP_SECONDARY_BANKS = 4;
+// Every bank of a class, primaries first.
+constexpr int MAX_SHIP_WEAPONS = MAX_SHIP_PRIMARY_BANKS + MAX_SHIP_SECONDARY_BANKS;
+constexpr int MAX_SHIP_DETAIL_LEVELS = 5;
+constexpr int MAX_SHIP_CONTRAILS = 24;
+constexpr int MAX_MODEL_SUBSYSTEMS = 200;
+constexpr int MAX_SHIP_TEXTURE_REPLACEMENTS = 64;
+
 // How a class's ships respond to contacts with other solid objects ("$Collision Physics:"). The
 // landing and reorientation windows bound the light ship's speeds in its own axes and the contact
-// normal in its own axes: descent limits are stored negated, angle limits as the sine of the
-// table's degrees. Windows left at 0 never hold, so a class lands only when its table says how.
+// normal in its own axes: descent limits are stored negated, angle limits as cos(90° - angle) of
+// the table's degrees. Windows left at 0 never hold, so a class lands only when its table says how.
 struct ship_collision_physics {
-	float bounce = 5.0f;
 	float both_small_bounce = 5.0f;
+	float bounce = 5.0f;
 	float friction = 0.0f;
 	float rotation_factor = 0.2f;
 	// Radians per second; -1 for no cap.
-	float rotation_mag_max = -1.0f;
-	float landing_max_z = 0.0f;
-	float landing_min_z = 0.0f;
-	float landing_min_y = 0.0f;
-	float landing_max_x = 0.0f;
+	float rotation_magnitude_max = -1.0f;
+	float landing_max_forward_vel = 0.0f;
+	float landing_min_forward_vel = 0.0f;
+	float landing_max_descent_vel = 0.0f;
+	float landing_max_horizontal_vel = 0.0f;
 	float landing_max_angle = 0.0f;
 	float landing_min_angle = 0.0f;
-	float landing_max_rot_angle = 0.0f;
-	float reorient_max_z = 0.0f;
-	float reorient_min_z = 0.0f;
-	float reorient_min_y = 0.0f;
-	float reorient_max_x = 0.0f;
+	float landing_max_rotate_angle = 0.0f;
+	float reorient_max_forward_vel = 0.0f;
+	float reorient_min_forward_vel = 0.0f;
+	float reorient_max_descent_vel = 0.0f;
+	float reorient_max_horizontal_vel = 0.0f;
 	float reorient_max_angle = 0.0f;
 	float reorient_min_angle = 0.0f;
-	float reorient_max_rot_angle = 0.0f;
-	float reorient_mult = 1.0f;
+	float reorient_max_rotate_angle = 0.0f;
+	float reorient_speed_mult = 1.0f;
 	float landing_rest_angle = 0.0f;
+	// Invalid: the game's own crash sounds.
+	gamesnd_id landing_sound;
+	gamesnd_id collision_sound_light;
+	gamesnd_id collision_sound_heavy;
+	gamesnd_id collision_sound_shielded;
 };
 
-struct ship_info {
+// One "$Trail:" of a class: a contrail drawn behind a point of the model.
+struct contrail_info {
+	vec3d offset = vm_zero_vector;
+	float start_width = 0.0f;
+	float end_width = 0.0f;
+	float start_alpha = 0.0f;
+	float end_alpha = 0.0f;
+	float alpha_decay_exponent = 1.0f;
+	// Seconds.
+	float max_life = 0.0f;
+	// Milliseconds between sections.
+	int spew_time = 0;
+	generic_bitmap bitmap;
+	float bitmap_stretch = 1.0f;
+	int faded_out_sections = 0;
+	float spread = 0.0f;
+};
+
+// An engine particle source: the bitmap of an old-style definition (empty for an effect given by
+// name) and the registered effect.
+struct thruster_particle {
+	generic_anim thruster_bitmap;
+	particle::ParticleEffectHandle effect = particle::ParticleEffectHandle::invalid();
+};
+
+// When a maneuvering thruster fires.
+namespace Ship {
+enum class Thruster_Flags {
+	Bank_right,
+	Bank_left,
+	Pitch_up,
+	Pitch_down,
+	Yaw_right,
+	Yaw_left,
+	Slide_right,
+	Slide_left,
+	Slide_up,
+	Slide_down,
+	Forward,
+	Reverse,
+	NUM_VALUES
+};
+
+// How a class's guns aim.
+enum class Aiming_Flags {
+	Autoaim,
+	Auto_convergence,
+	Std_convergence,
+	Autoaim_convergence,
+	Convergence_offset,
+	NUM_VALUES
+};
+} // namespace Ship
+
+// One "$Thruster:" of a class: a small jet drawn while the ship turns or slides.
+struct man_thruster {
+	flagset<Ship::Thruster_Flags> used_for;
+	gamesnd_id start_snd;
+	gamesnd_id loop_snd;
+	gamesnd_id stop_snd;
+	// Bitmap handle of the first frame; -1 none.
+	int texture_handle = -1;
+	int texture_frames = 0;
+	float texture_fps = 0.0f;
+	float length = 0.0f;
+	float radius = 0.0f;
+	vec3d position = vm_zero_vector;
+	vec3d normal = vm_zero_vector;
+};
+
+// A named text a class carries for scripts.
+struct custom_string {
+	ZRK_string name;
+	ZRK_string value;
+	ZRK_string text;
+};
+
+// The smallest positive normal float: a path speed multiplier that was not given.
+constexpr float PATH_METADATA_UNSET = 1.17549435e-38f;
+
+// What a class says about one of its model's paths.
+struct path_metadata {
+	vec3d departure_rvec = vm_zero_vector;
+	vec3d arrival_rvec = vm_zero_vector;
+	float arrive_speed_mult = PATH_METADATA_UNSET;
+	float depart_speed_mult = PATH_METADATA_UNSET;
+};
+
+// A lightning arc that runs between two submodels all the time.
+struct passive_arc_info {
+	std::pair<int, int> submodels = {0, 0};
+	std::pair<ZRK_string, ZRK_string> submodel_names;
+	std::pair<vec3d, vec3d> positions = {vm_zero_vector, vm_zero_vector};
+	float duration = 0.0f;
+	float frequency = 0.0f;
+	float width = 0.0f;
+	color primary_color_1;
+	color primary_color_2;
+	color secondary_color;
+};
+
+// A weapon class a bank may carry: allow bit 1 in ordinary play, bit 2 in dogfight.
+struct ship_weapon_allowance {
+	int weapon_class = -1;
+	ubyte allow_bits = 0;
+};
+
+// A class's replacement of one of its model's textures.
+struct ship_texture_replace {
+	char class_name[NAME_LENGTH] = "";
+	char old_name[NAME_LENGTH] = "";
+	char new_name[NAME_LENGTH] = "";
+	// -1 until loaded.
+	int new_bitmap = -1;
+	bool from_ship_table = true;
+};
+
+// A display the class's cockpit model draws onto one of its textures.
+struct cockpit_display_info {
 	char name[NAME_LENGTH] = "";
-	// Index into Ship_types; -1 when the class has no type.
-	int class_type = -1;
-	flagset<Ship::Info_Flags> flags;
-	ship_iff_color_map ship_iff_info;
-	// Model files of the class and of its tech-room display.
-	char pof_file[FILESPEC_LENGTH] = "";
-	char pof_file_tech[FILESPEC_LENGTH] = "";
-	// The class's model once loaded; -1 none.
-	int model_num = -1;
-	// The model drawn around the viewer in first-person view; -1 for none.
-	int cockpit_model_num = -1;
-	// The model of the HUD's target view; -1 for none.
-	int model_num_hud = -1;
-	int n_subsystems = 0;
-	ZRK_vector<subsystem_info> subsystems;
-	// The animations of the ship's model and of its cockpit model.
-	animation::ModelAnimationSet animations;
-	animation::ModelAnimationSet cockpit_animations;
-	// The fireball types the class explodes with; empty to use its ship type's.
-	ZRK_vector<int> explosion_bitmap_anims;
-	// What model rendering and previews read: glow bank → glow point preset (key -1: every bank),
-	// the close-up camera, team colours and texture replacements (old name, new name).
-	ZRK_unordered_map<int, int> glowpoint_bank_override_map;
-	vec3d closeup_pos = vm_zero_vector;
-	float closeup_zoom = 0.5f;
-	bool uses_team_colors = false;
-	ZRK_string default_team_name;
-	ZRK_vector<std::pair<ZRK_string, ZRK_string>> replacement_textures;
-	// Particle effects (indices of the particle manager's effect list) emitted at every thruster
-	// point, without and with afterburner.
-	ZRK_vector<int> normal_thruster_particles;
-	ZRK_vector<int> afterburner_thruster_particles;
-	// Collisions: the response physics, the damage type of the class's hull in a crash ("$Impact:"
-	// "+Damage Type:", -1 none) and the crash sounds (invalid: the game's defaults).
-	ship_collision_physics collision_physics;
-	// "$Collision LOD:": the detail level crashes test against; -1 the full detail.
-	int collision_lod = -1;
-	int collision_damage_type_idx = -1;
-	gamesnd_id collision_sound_heavy_idx;
-	gamesnd_id collision_sound_light_idx;
-	gamesnd_id collision_sound_shielded_idx;
-	gamesnd_id landing_sound_idx;
-	// What debris reads of the class: the species, the generic shard model with its submodel count,
-	// the "$Debris:" values (lifetimes in seconds, hit points, a chance 0 to 1 for lightning arcs;
-	// -1 where a value is not given) and the effects pieces burn and die with.
+	char texture_file[NAME_LENGTH] = "";
+	char foreground[NAME_LENGTH] = "";
+	char background[NAME_LENGTH] = "";
+	int offset[2] = {0, 0};
+	int size[2] = {0, 0};
+};
+
+// Orders game sounds by their number, for the per-class sound replacements.
+struct gamesnd_id_less {
+	bool operator()(const gamesnd_id& a, const gamesnd_id& b) const { return a.value() < b.value(); }
+};
+
+// The damage lightning kinds of "$Damage Lightning Type:".
+constexpr int SHIP_DAMAGE_LIGHTNING_NONE = 0;
+constexpr int SHIP_DAMAGE_LIGHTNING_DEFAULT = 1;
+
+// A ship class. Copying a record copies everything it owns (gauges and animations are cloned);
+// moving one leaves the source's containers empty.
+struct ship_info {
+	ship_info();
+	ship_info(const ship_info&) = default;
+	ship_info(ship_info&&) noexcept = default;
+	ship_info& operator=(const ship_info&) = default;
+	ship_info& operator=(ship_info&&) noexcept = default;
+	~ship_info() = default;
+
+	bool has_display_name() const;
+	// display_name when it is set, else name.
+	const char* get_display_name() const;
+	bool is_fighter_bomber() const;
+	// Not cargo, a navigation buoy or a sentry gun.
+	bool is_combat_class() const;
+	// 0 "None", 1 "Default" (any case); -1 otherwise.
+	static int damage_lightning_type_lookup(const char* name);
+
+	// Identity and descriptive texts.
+	char name[NAME_LENGTH] = "";
+	ZRK_string display_name;
+	char short_name[NAME_LENGTH] = "";
 	int species = 0;
-	int generic_debris_model_num = -1;
-	int generic_debris_num_submodels = 0;
+	// Index into Ship_types; -1 when the class has no type.
+	int ship_type = -1;
+	ZRK_string type_text;
+	ZRK_string maneuverability_text;
+	ZRK_string armor_text;
+	ZRK_string manufacturer_text;
+	ZRK_string description;
+	ZRK_string tech_description;
+	char tech_title[NAME_LENGTH] = "";
+	ZRK_string length_text;
+	ZRK_string gun_mounts_text;
+	ZRK_string missile_banks_text;
+
+	// Models; model ids are -1 until loaded.
+	char cockpit_brm_file[NAME_LENGTH] = "";
+	vec3d cockpit_offset = vm_zero_vector;
+	float cockpit_sway_multiplier = 0.0f;
+	char brm_file[NAME_LENGTH] = "";
+	char brm_target_file[NAME_LENGTH] = "";
+	char brm_file_techroom[NAME_LENGTH] = "";
+	int detail_level_count = 1;
+	// Only the first detail_level_count entries count.
+	int detail_distance[MAX_SHIP_DETAIL_LEVELS] = {};
+	// The detail level crashes test against; -1 the full detail.
+	int collision_lod = -1;
+	int cockpit_model_num = -1;
+	int model_num = -1;
+	// The model drawn in the HUD's target box.
+	int target_model_num = -1;
+	int brm_target_lod = -1;
+
+	// Flight physics (metres, seconds, radians).
+	float density = 1.0f;
+	float damp = 0.0f;
+	float rotdamp = 0.0f;
+	float delta_bank_const = 0.5f;
+	vec3d max_vel = vm_zero_vector;
+	vec3d min_vel = vm_zero_vector;
+	vec3d max_rotvel = vm_zero_vector;
+	vec3d rotation_time = vm_zero_vector;
+	float mean_rotation_time = 0.0f;
+	float max_rear_vel = 0.0f;
+	float forward_accel = 0.0f;
+	float forward_decel = 0.0f;
+	float slide_accel = 0.0f;
+	float slide_decel = 0.0f;
+	float gravity_const = 0.0f;
+	float dying_gravity_const = 0.0f;
+	// Indices into Warp_param_pool; -1 none.
+	int warpin_params_index = -1;
+	int warpout_params_index = -1;
+	flagset<Ship::Info_Flags> flags;
+	int ai_class = 0;
+	// The greatest forward speed (max_vel.z), the reverse speed (negative) and max_vel.z as the
+	// table itself last gave it.
+	float max_vel_forward = 0.0f;
+	float max_reverse_speed = 0.0f;
+	float max_vel_forward_table = 0.0f;
+	// The damage type of the class's hull in a crash; -1 none.
+	int collision_damage_type_idx = -1;
+	ship_collision_physics collision_physics;
+
+	// Death, explosion and debris.
+	shockwave_settings shockwave;
+	int expl_propagates = 0;
+	bool expl_splits_ship = false;
+	// -1 where a value is not given.
+	float expl_visual_rad = -1.0f;
+	float propagating_expl_radius_mult = 1.0f;
+	float death_roll_expl_radius_mult = 1.0f;
+	float death_fx_expl_radius_mult = 1.0f;
+	float death_roll_intensity_mult = 1.0f;
+	float death_roll_rotation_mult = 1.0f;
+	float death_roll_x_rotation_cap = 4.725f;
+	float death_roll_y_rotation_cap = 4.725f;
+	float death_roll_z_rotation_cap = 4.725f;
+	// Milliseconds.
+	int death_roll_base_time = 3000;
+	int death_fx_count = 6;
+	int shockwave_count = 1;
+	// The fireball types the class explodes with; empty to use its ship type's.
+	ZRK_vector<int> explosion_animations;
+	bool disable_main_fireball = false;
+	float skip_death_roll_chance = 0.0f;
+	particle::ParticleEffectHandle impact_spew = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle damage_spew = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle death_roll_effect = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle death_fx_effect = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle propagating_expl_effect = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle ship_splitting_effect = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle alternate_death_effect = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle ship_death_effect = particle::ParticleEffectHandle::invalid();
+	// What debris pieces (hull and small) burn and die with; none: the defaults.
+	particle::ParticleEffectHandle debris_flame_effect = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle shrapnel_flame_effect = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle debris_death_effect = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle shrapnel_death_effect = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle default_subsystem_debris_flame_effect = particle::ParticleEffectHandle::invalid();
+	particle::ParticleEffectHandle default_subsystem_shrapnel_flame_effect = particle::ParticleEffectHandle::invalid();
+	// "$Debris:" values: lifetimes in seconds, hit points; -1 where a value is not given.
 	float debris_min_lifetime = -1.0f;
 	float debris_max_lifetime = -1.0f;
+	float debris_min_speed = -1.0f;
+	float debris_max_speed = -1.0f;
+	float debris_min_rotspeed = -1.0f;
+	float debris_max_rotspeed = -1.0f;
+	int debris_damage_type_idx = -1;
 	float debris_min_hitpoints = -1.0f;
 	float debris_max_hitpoints = -1.0f;
 	float debris_hitpoints_radius_multi = -1.0f;
 	float debris_damage_mult = 1.0f;
+	// The share (0 to 1) of pieces that carry lightning arcs.
 	float debris_arc_percent = 0.5f;
 	float debris_gravity_const = 1.0f;
 	float debris_density = 1.0f;
-	gamesnd_id debris_ambient_sound;
-	gamesnd_id debris_explosion_sound;
-	particle::ParticleEffectHandle debris_flame_particles = particle::ParticleEffectHandle::invalid();
-	particle::ParticleEffectHandle shrapnel_flame_particles = particle::ParticleEffectHandle::invalid();
-	particle::ParticleEffectHandle debris_end_particles = particle::ParticleEffectHandle::invalid();
-	particle::ParticleEffectHandle shrapnel_end_particles = particle::ParticleEffectHandle::invalid();
-	particle::ParticleEffectHandle default_subsys_debris_flame_particles = particle::ParticleEffectHandle::invalid();
-	particle::ParticleEffectHandle default_subsys_shrapnel_flame_particles = particle::ParticleEffectHandle::invalid();
-	// Weapon hits: the greatest forward speed (units per second); the "$Shields:" spread values
-	// "+Auto Spread:" (radius), "+Allow Bypass:", "+Spread From LOD:" (-1 none) and "+Minimum Weapon
-	// Span:" (-1 none); the effect a hit on the shield explodes with.
-	float max_speed = 0.0f;
-	float auto_spread_shield_radius = 0.0f;
+	gamesnd_id debris_ambient_sound = gamesnd_id(31);
+	gamesnd_id debris_collision_sound_light;
+	gamesnd_id debris_collision_sound_heavy;
+	gamesnd_id debris_explosion_sound = gamesnd_id(88);
+	char generic_debris_brm_file[NAME_LENGTH] = "";
+	int generic_debris_model_num = -1;
+	// -1 until the shard model is loaded.
+	int generic_debris_num_submodels = -1;
+	int generic_debris_spew_num = 20;
+
+	// Subsystems; n_subsystems counts subsystems.
+	int n_subsystems = 0;
+	ZRK_vector<subsystem_info> subsystems;
+	particle::ParticleEffectHandle default_subsystem_death_effect = particle::ParticleEffectHandle::invalid();
+
+	// Energy and the energy transfer system.
+	float power_output = 0.0f;
+	float max_overclock_speed = 0.0f;
+	float max_weapon_energy = 0.0f;
+	float max_shield_regen_per_second = 0.0f;
+	float shield_regen_hit_delay = 0.0f;
+	float max_weapon_regen_per_second = 0.0f;
+	float shield_to_weapon_quantity = 0.0f;
+	float shield_to_weapon_efficiency = 0.0f;
+	float shield_to_weapon_speed = 0.0f;
+	float weapon_to_shield_quantity = 0.0f;
+	float weapon_to_shield_efficiency = 0.0f;
+	float weapon_to_shield_speed = 0.0f;
+
+	// Afterburner.
+	vec3d afterburner_max_vel = vm_zero_vector;
+	float afterburner_forward_accel = 0.0f;
+	float afterburner_fuel_capacity = 0.0f;
+	float afterburner_burn_rate = 0.0f;
+	float afterburner_recover_rate = 0.0f;
+	float afterburner_min_start_fuel = 10.0f;
+	float afterburner_min_fuel_to_burn = 0.0f;
+	float afterburner_cooldown_time = 0.0f;
+	float afterburner_max_reverse_vel = 0.0f;
+	float afterburner_reverse_accel = 0.0f;
+
+	// Weapons: weapon class indices, -1 none.
+	int countermeasure_type = -1;
+	int countermeasures = 0;
+	int num_primary_banks = 0;
+	int primary_bank_weapons[MAX_SHIP_PRIMARY_BANKS] = {-1, -1, -1};
+	int primary_bank_ammo_capacity[MAX_SHIP_PRIMARY_BANKS] = {};
+	int num_secondary_banks = 0;
+	int secondary_bank_weapons[MAX_SHIP_SECONDARY_BANKS] = {-1, -1, -1, -1};
+	int secondary_bank_ammo_capacity[MAX_SHIP_SECONDARY_BANKS] = {};
+	bool show_primary_models[MAX_SHIP_PRIMARY_BANKS] = {};
+	bool show_secondary_models[MAX_SHIP_SECONDARY_BANKS] = {};
+	float weapon_model_draw_distance = 200.0f;
+	float ship_recoil_modifier = 1.0f;
+	float ship_shudder_modifier = 1.0f;
+	// Per primary bank, the patterns dynamic linking may use: 1 cycle forward, 2 cycle reverse,
+	// 3 random exhaustive, 4 random non-repeating, 5 random repeating.
+	ZRK_vector<int> dynamic_firing_patterns[MAX_SHIP_PRIMARY_BANKS] = {{1}, {1}, {1}};
+
+	// Hull and shields.
+	float max_hull_strength = 100.0f;
+	float max_shield_strength = 0.0f;
+	// "+Auto Spread:" radius, "+Allow Bypass:", "+Spread From LOD:" (-1 none) and "+Minimum Weapon
+	// Span:" (-1 none).
+	float auto_spread = 0.0f;
 	bool auto_spread_allow_bypass = false;
 	int auto_spread_from_lod = -1;
 	float auto_spread_min_weapon_span = -1.0f;
-	particle::ParticleEffectHandle shield_impact_explosion_anim = particle::ParticleEffectHandle::invalid();
+	float max_shield_impact_effect_radius = -1.0f;
+	// Per shield direction (right, front, rear, left), the model point shield it stands for; -1 none.
+	int model_point_shield_controls[4] = {-1, -1, -1, -1};
+	float max_shield_recharge = 1.0f;
+	float hull_repair_rate = 0.0f;
+	// -2 while not given.
+	float subsystem_repair_rate = -2.0f;
+	float hull_self_repair_max = 1.0f;
+	float subsystem_self_repair_max = 1.0f;
+	float support_hull_repair_rate = 0.15f;
+	float support_shield_repair_rate = 0.2f;
+	float support_subsystem_repair_rate = 0.15f;
+
+	// Views.
+	vec3d closeup_pos = vm_zero_vector;
+	float closeup_zoom = 0.5f;
+	std::optional<vec3d> icon_closeup_pos;
+	std::optional<float> icon_closeup_zoom;
+	vec3d closeup_pos_targetbox = vm_zero_vector;
+	float closeup_zoom_targetbox = 0.5f;
+	vec3d chase_view_offset = vm_zero_vector;
+	float chase_view_rigidity = 5.0f;
+
+	// Loadout restrictions: every weapon allowed on some bank, and per bank (primaries first)
+	// whether it has its own list (1 play, 2 dogfight) and that list.
+	ZRK_vector<ship_weapon_allowance> allowed_weapons;
+	ZRK_vector<ubyte> bank_restricted;
+	ZRK_vector<ZRK_vector<ship_weapon_allowance>> bank_allowed_weapons;
+
+	// Icons, selection and HUD; 255 no shield icon.
+	ubyte shield_icon = 255;
+	char ship_icon[NAME_LENGTH] = "";
+	pbh_angles model_icon_direction = {0.0f, 0.0f, 0.0f};
+	char ship_anim[NAME_LENGTH] = "";
+	char ship_overhead[NAME_LENGTH] = "";
+	int selection_effect = 0;
+	color grid_color;
+	color scanline_color;
+	int grid_density = 0;
+	color wireframe_color;
+	// Bitmap handles; -1 none.
+	int wingmen_gauge_dot_override = -1;
+	int briefing_icon = -1;
+	int briefing_icon_with_cargo = -1;
+	int briefing_wing_icon = -1;
+	int briefing_wing_icon_with_cargo = -1;
+	int score = 0;
+	// Milliseconds.
+	int scan_time = 2000;
+	float scan_range_normal = 150.0f;
+	float scan_range_capital = 300.0f;
+	float scanning_time_multiplier = 1.0f;
+	float scanning_range_multiplier = 1.0f;
+	float ask_help_shield_percent = 0.1f;
+	float ask_help_hull_percent = 0.3f;
+
+	// Contrails, colours and the afterburner trail.
+	contrail_info ct_info[MAX_SHIP_CONTRAILS];
+	int ct_count = 0;
+	ubyte shield_color[3] = {255, 255, 255};
+	bool team_colors_enabled = false;
+	ZRK_string default_team;
+	generic_bitmap afterburner_trail;
+	float afterburner_trail_bitmap_stretch = 1.0f;
+	float afterburner_trail_width = 1.0f;
+	float afterburner_trail_alpha = 1.0f;
+	float afterburner_trail_alpha_end = 0.0f;
+	float afterburner_trail_alpha_decay_exponent = 1.0f;
+	float afterburner_trail_life = 5.0f;
+	float afterburner_trail_spread = 0.0f;
+	int afterburner_trail_faded_out_sections = 0;
+
+	// Thrusters.
+	ZRK_vector<thruster_particle> thruster_particles;
+	ZRK_vector<thruster_particle> afterburner_thruster_particles;
+	thrust_pair<generic_anim> thruster_flames;
+	thrust_pair<generic_anim> thruster_glows;
+	thrust_pair<generic_bitmap> thruster_secondary_glows;
+	thrust_pair<generic_bitmap> thruster_tertiary_glows;
+	thrust_pair<generic_bitmap> thruster_distortions;
+	float thruster01_radius_factor = 1.0f;
+	float thruster02_radius_factor = 1.0f;
+	float thruster03_radius_factor = 1.0f;
+	float thruster02_length_factor = 1.0f;
+	float thruster_distortion_radius_factor = 2.0f;
+	float thruster_distortion_length_factor = 2.0f;
+	float thruster_glow_noise_mult = 1.0f;
+	bool thruster_distortion = true;
+
+	// Textures, armour, glide and aiming.
+	ZRK_vector<ship_texture_replace> texture_replacements;
+	// Indices into the armour types; -1 none.
+	int armor_type_idx = -1;
+	int shield_armor_type_idx = -1;
+	bool can_glide = false;
+	float glide_cap = 0.0f;
+	bool glide_dynamic_cap = false;
+	float glide_accel_mult = 0.0f;
+	bool newtonian_damp = false;
+	bool newtonian_damp_override = false;
+	float autoaim_fov = 0.0f;
+	float bank_autoaim_fov[MAX_SHIP_PRIMARY_BANKS] = {};
+	bool aims_at_flight_cursor = false;
+	bool secondary_aims_at_flight_cursor = false;
+	// Radians; -1 not given.
+	float flight_cursor_aim_extent = -1.0f;
+	bool topdown_offset_given = false;
+	vec3d topdown_offset = vm_zero_vector;
+
+	// Sounds.
+	gamesnd_id engine_sound;
+	// -1 not given.
+	float min_engine_volume = -1.0f;
+	gamesnd_id glide_start_sound;
+	gamesnd_id glide_end_sound;
+	gamesnd_id flyby_sound;
+	// General game sound -> this class's replacement.
+	ZRK_map<gamesnd_id, gamesnd_id, gamesnd_id_less> ship_sounds;
+
+	// Custom data, maneuvering thrusters, radar, convergence, HUD, paths, glow points, animations.
+	ZRK_map<ZRK_string, ZRK_string> custom_data;
+	ZRK_vector<custom_string> custom_strings;
+	ZRK_vector<man_thruster> maneuvering_thrusters;
+	int radar_image_2d = -1;
+	int radar_color_image_2d = -1;
+	int radar_image_size = -1;
+	float radar_blip_size_mult = 1.0f;
+	// IFF colour overrides: (seen-from team, team) -> IFF colour index; a negative index means none.
+	ship_iff_color_map ship_iff_colors;
+	flagset<Ship::Aiming_Flags> aiming_flags;
+	float minimum_convergence_distance = 0.0f;
+	float convergence_distance = 100.0f;
+	vec3d convergence_offset_vec = vm_zero_vector;
+	gamesnd_id autoaim_lock_snd;
+	gamesnd_id autoaim_lost_snd;
+	float emp_resistance_modifier = 0.0f;
+	float piercing_damage_draw_limit = 0.1f;
+	// The effect a hit on the shield explodes with.
+	particle::ParticleEffectHandle shield_impact_explosion_effect = particle::ParticleEffectHandle::invalid();
+	int damage_lightning_type = SHIP_DAMAGE_LIGHTNING_DEFAULT;
+	ZRK_vector<hud_gauge_entry> hud_gauges;
+	bool hud_enabled = false;
+	bool hud_retail = false;
+	ZRK_vector<cockpit_display_info> cockpit_displays;
+	ZRK_map<ZRK_string, path_metadata> path_metadata_by_name;
+	// Glow bank (0-based; -1 every bank) -> glow point preset.
+	ZRK_unordered_map<int, int> glowpoint_overrides;
+	// The animations of the ship's model and of its cockpit model.
+	animation::ModelAnimationSet animations;
+	animation::ModelAnimationSet cockpit_animations;
+	ZRK_vector<passive_arc_info> passive_arcs;
 };
+
+// The number of ship classes.
+int ship_info_size();
+
 
 extern ZRK_vector<ship_info> Ship_info;
 // The "$Template:" entries of the ship tables, kept only while the tables are read.
@@ -462,9 +927,6 @@ int ship_info_lookup(const char* token);
 int ship_template_lookup(const char* token);
 
 constexpr int MAX_SHIPS = 500;
-
-constexpr int MAX_SHIP_PRIMARY_BANKS = 3;
-constexpr int MAX_SHIP_SECONDARY_BANKS = 4;
 
 // A ship's weapon banks: the weapon class each bank carries, -1 for an empty bank. Every slot is
 // kept, whatever number of banks the class has.

@@ -634,10 +634,10 @@ void ship_type_removed(int index)
 		remove_index(type.ai_cripple_ignores, index);
 	}
 	for (ship_info& sip : Ship_info) {
-		if (sip.class_type == index) {
-			sip.class_type = -1;
-		} else if (sip.class_type > index) {
-			--sip.class_type;
+		if (sip.ship_type == index) {
+			sip.ship_type = -1;
+		} else if (sip.ship_type > index) {
+			--sip.ship_type;
 		}
 	}
 }

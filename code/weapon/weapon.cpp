@@ -5,6 +5,7 @@
 #include <strings.h>
 
 ZRK_vector<weapon_info> Weapon_info;
+int Default_countermeasure_class = -1;
 
 const char* const weapon_lifetime_curve_kind::input_names[weapon_lifetime_curve_kind::num_inputs] = {
 	"Dot To Target",

@@ -177,3 +177,7 @@ extern weapon Weapons[MAX_WEAPONS];
 
 // Empties the class list and frees every weapon slot.
 void weapon_reset_all();
+
+// The countermeasure class new ship classes carry; -1 until the weapon tables name one (the
+// weapons issue sets it).
+extern int Default_countermeasure_class;

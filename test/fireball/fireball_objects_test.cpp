@@ -184,7 +184,7 @@ TEST_F(FireballObjects, WarpHoleSizeFlagsRangeAndDurations)
 	Ship_types[0].warp_sound_range_multiplier = 2.5f;
 	Ship_info.resize(3);
 	Ship_info[0].flags.set(Ship::Info_Flags::Supercap);
-	Ship_info[0].class_type = 0;
+	Ship_info[0].ship_type = 0;
 	Ship_info[1].flags.set(Ship::Info_Flags::Gas_miner);
 	// Class 2 is neither big nor huge and has no ship type.
 
@@ -315,10 +315,10 @@ TEST_F(FireballObjects, ExplosionTypesOfShipClassesAndAsteroids)
 	Ship_types.resize(2);
 	Ship_types[1].explosion_bitmap_anims = {5};
 	Ship_info.resize(3);
-	Ship_info[0].explosion_bitmap_anims = {4, 6};
-	Ship_info[0].class_type = 1;
-	Ship_info[1].class_type = 1;
-	Ship_info[2].class_type = 0;
+	Ship_info[0].explosion_animations = {4, 6};
+	Ship_info[0].ship_type = 1;
+	Ship_info[1].ship_type = 1;
+	Ship_info[2].ship_type = 0;
 
 	random_seed(1);
 	const int draw = Random::next();

@@ -389,8 +389,8 @@ TEST_F(IffTable, ColoursAsSeenByTeamsAndOverriddenByShips)
 	const int purple = iff_add_color(128, 0, 128);
 	const int orange = iff_add_color(255, 128, 0);
 	test::ScopedValue<ZRK_vector<ship_info>> classes(Ship_info, ZRK_vector<ship_info>(1));
-	Ship_info[0].ship_iff_info[{hostile, friendly}] = purple;
-	Ship_info[0].ship_iff_info[{neutral, friendly}] = purple;
+	Ship_info[0].ship_iff_colors[{hostile, friendly}] = purple;
+	Ship_info[0].ship_iff_colors[{neutral, friendly}] = purple;
 	Ships[7].ship_info_index = 0;
 	Ships[7].ship_iff_info[{neutral, friendly}] = -1;
 	Ships[7].ship_iff_info[{friendly, friendly}] = orange;

@@ -174,7 +174,7 @@ TEST_F(GlowPoints, SpritesReachTheBatcherOnlyWhenVisible)
 	Glowpoint_presets[0].pulse_period = 1000;
 	Glowpoint_presets[0].pulse_period_override = true;
 	Glowpoint_presets[0].pulse_exponent = 0.5f;
-	Ship_info[0].glowpoint_bank_override_map[-1] = 0;
+	Ship_info[0].glowpoint_overrides[-1] = 0;
 	ship s;
 	s.ship_info_index = 0;
 	Clock_ms = 750;
@@ -311,8 +311,11 @@ TEST_F(GlowPoints, EnginesOfAShipStartTheirClassesParticleEffects)
 	const auto normal = particle::ParticleManager::get()->addEffect(particle::ParticleEffect("exhaust"));
 	const auto boosted = particle::ParticleManager::get()->addEffect(particle::ParticleEffect("flare"));
 	Ship_info.resize(1);
-	Ship_info[0].normal_thruster_particles = {static_cast<int>(normal.value())};
-	Ship_info[0].afterburner_thruster_particles = {static_cast<int>(boosted.value()), static_cast<int>(boosted.value())};
+	Ship_info[0].thruster_particles.resize(1);
+	Ship_info[0].thruster_particles[0].effect = normal;
+	Ship_info[0].afterburner_thruster_particles.resize(2);
+	Ship_info[0].afterburner_thruster_particles[0].effect = boosted;
+	Ship_info[0].afterburner_thruster_particles[1].effect = boosted;
 	Objects[5].type = OBJ_SHIP;
 	Objects[5].instance = 2;
 	Ships[2].ship_info_index = 0;
@@ -529,7 +532,7 @@ TEST_F(Previews, ShipClassesShowTheirDestroyedSubsystemsFromOneCachedInstance)
 	const int id = load_id("ship.brm", small_model());
 	ASSERT_GE(id, 0);
 	Ship_info.resize(1);
-	strcpy(Ship_info[0].pof_file_tech, "ship.brm");
+	strcpy(Ship_info[0].brm_file_techroom, "ship.brm");
 	Ship_info[0].flags.set(Ship::Info_Flags::No_lighting);
 	subsystem_info radar;
 	strcpy(radar.name, "Radar");

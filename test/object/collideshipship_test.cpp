@@ -451,9 +451,9 @@ TEST_F(ShipShip, CrashSoundsComeFromTheFirstClassThatNamesThem)
 {
 	object* a = fly(fighter, vm_make_vec(0, 0, 0), vm_make_vec(0, 0, 0), 100.0f, 0);
 	object* b = fly(cruiser, vm_make_vec(0, 0, 30), vm_make_vec(0, 0, 30), 50.0f, 1);
-	Ship_info[cruiser].collision_sound_light_idx = gamesnd_id(70);
-	Ship_info[cruiser].collision_sound_shielded_idx = gamesnd_id(72);
-	Ship_info[fighter].collision_sound_shielded_idx = gamesnd_id(71);
+	Ship_info[cruiser].collision_physics.collision_sound_light = gamesnd_id(70);
+	Ship_info[cruiser].collision_physics.collision_sound_shielded = gamesnd_id(72);
+	Ship_info[fighter].collision_physics.collision_sound_shielded = gamesnd_id(71);
 	EXPECT_EQ(collision_sound_pick(GS_SHIP_COLLIDE_HEAVY, a, b).value(), GS_SHIP_COLLIDE_HEAVY);
 	EXPECT_EQ(collision_sound_pick(GS_SHIP_COLLIDE_LIGHT, a, b).value(), 70);
 	EXPECT_EQ(collision_sound_pick(GS_SHIP_COLLIDE_SHIELD, a, b).value(), 71);
@@ -496,14 +496,14 @@ TEST_F(ShipShip, ALandingShipTakesNoDamageAndSoundsOnlyAboveTwoMetresPerSecond)
 	Ship_info[cruiser].subsystems = {pad};
 	Ship_info[cruiser].n_subsystems = 1;
 	auto& cp = Ship_info[fighter].collision_physics;
-	cp.landing_max_z = 10.0f;
-	cp.landing_min_z = -1.0f;
-	cp.landing_min_y = -5.0f;
-	cp.landing_max_x = 2.0f;
+	cp.landing_max_forward_vel = 10.0f;
+	cp.landing_min_forward_vel = -1.0f;
+	cp.landing_max_descent_vel = -5.0f;
+	cp.landing_max_horizontal_vel = 2.0f;
 	cp.landing_max_angle = 0.5f;
 	cp.landing_min_angle = -0.5f;
-	cp.landing_max_rot_angle = 0.5f;
-	Ship_info[fighter].landing_sound_idx = gamesnd_id(80);
+	cp.landing_max_rotate_angle = 0.5f;
+	Ship_info[fighter].collision_physics.landing_sound = gamesnd_id(80);
 
 	struct Case {
 		vec3d rel_vel;

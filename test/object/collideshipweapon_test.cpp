@@ -141,7 +141,7 @@ TEST_F(ShipWeaponTest, AutoSpreadShieldsWidenTheShotOnceItHasFlownItsSpan)
 		calls.clear();
 		ship_info& sip = Ship_info[0];
 		sip.flags.set(Ship::Info_Flags::Auto_spread_shields);
-		sip.auto_spread_shield_radius = c.spread;
+		sip.auto_spread = c.spread;
 		sip.auto_spread_min_weapon_span = c.min_span;
 		sip.auto_spread_allow_bypass = c.bypass;
 		object* ship_obj = add_ship(vm_zero_vector);
@@ -540,7 +540,7 @@ TEST_F(BigShipWeaponTest, ThePredictionSurvivesSpeedsAndTimeConstantsThatWouldDi
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
-		Ship_info[0].max_speed = c.ship_max_speed;
+		Ship_info[0].max_vel_forward = c.ship_max_speed;
 		object* ship_obj = big_ship();
 		ship_obj->phys_info.vel = vm_make_vec(c.ship_speed, 0, 0);
 		ship_obj->phys_info.speed = c.ship_speed;
@@ -566,7 +566,7 @@ TEST_F(BigShipWeaponTest, ThePredictionSurvivesSpeedsAndTimeConstantsThatWouldDi
 
 TEST_F(ShipWeaponTest, TheSpeedBoundApproachesTheClassSpeedOverTheTimeConstant)
 {
-	Ship_info[0].max_speed = 100.0f;
+	Ship_info[0].max_vel_forward = 100.0f;
 	object* ship_obj = add_ship(vm_zero_vector);
 	ship_obj->phys_info.speed = 20.0f;
 	object* weapon_obj = add_weapon(vm_zero_vector, vm_zero_vector, 60.0f);

@@ -217,13 +217,13 @@ class Landing : public CollisionPhysics {
 		Ship_info[carrier_class].n_subsystems = 2;
 		fighter_class = add_class("Fighter", Ship::Info_Flags::Fighter);
 		auto& cp = Ship_info[fighter_class].collision_physics;
-		cp.landing_max_z = 10.0f;
-		cp.landing_min_z = -1.0f;
-		cp.landing_min_y = -5.0f;
-		cp.landing_max_x = 2.0f;
+		cp.landing_max_forward_vel = 10.0f;
+		cp.landing_min_forward_vel = -1.0f;
+		cp.landing_max_descent_vel = -5.0f;
+		cp.landing_max_horizontal_vel = 2.0f;
 		cp.landing_max_angle = 0.5f;
 		cp.landing_min_angle = -0.5f;
-		cp.landing_max_rot_angle = 0.5f;
+		cp.landing_max_rotate_angle = 0.5f;
 		cp.rotation_factor = 1.0f;
 	}
 
@@ -301,14 +301,14 @@ TEST_F(Landing, ALandingShipIsLiftedAndNotTurned)
 TEST_F(Landing, TheReorientationWindowTurnsTheShipTowardThePad)
 {
 	auto& cp = Ship_info[fighter_class].collision_physics;
-	cp.reorient_max_z = 20.0f;
-	cp.reorient_min_z = -20.0f;
-	cp.reorient_min_y = -10.0f;
-	cp.reorient_max_x = 5.0f;
+	cp.reorient_max_forward_vel = 20.0f;
+	cp.reorient_min_forward_vel = -20.0f;
+	cp.reorient_max_descent_vel = -10.0f;
+	cp.reorient_max_horizontal_vel = 5.0f;
 	cp.reorient_max_angle = 0.9f;
 	cp.reorient_min_angle = -0.9f;
-	cp.reorient_max_rot_angle = 0.9f;
-	cp.reorient_mult = 2.0f;
+	cp.reorient_max_rotate_angle = 0.9f;
+	cp.reorient_speed_mult = 2.0f;
 	cp.landing_rest_angle = 0.1f;
 	// Drifting sideways too fast to land (|vx| 3 > 2) but within the reorientation window.
 	const vec3d normal = vm_make_vec(0.28f, 0.96f, 0.0f);

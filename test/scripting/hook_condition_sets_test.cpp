@@ -56,9 +56,9 @@ class HookConditionSets : public ::testing::Test {
 
 		Ship_info.resize(3);
 		strcpy(Ship_info[FALCON].name, "Falcon");
-		Ship_info[FALCON].class_type = 0;
+		Ship_info[FALCON].ship_type = 0;
 		strcpy(Ship_info[TURRET].name, "Turret");
-		Ship_info[TURRET].class_type = 1;
+		Ship_info[TURRET].ship_type = 1;
 		strcpy(Ship_info[TYPELESS].name, "Crate");
 
 		Weapon_info.resize(3);

@@ -438,14 +438,14 @@ TEST(ShipTypeIndices, RemovalsDropTheirReferencesAndMoveLaterIndicesDown)
 		Ship_types[0].ai_actively_pursues = c.before;
 		Ship_types[0].ai_cripple_ignores = c.before;
 		Ship_info.assign(1, ship_info());
-		Ship_info[0].class_type = c.before.empty() ? -1 : c.before.back();
+		Ship_info[0].ship_type = c.before.empty() ? -1 : c.before.back();
 		ship_type_removed(c.removed);
 		EXPECT_EQ(Target_priority_groups[0].ship_type, c.after) << "type " << c.removed;
 		EXPECT_EQ(Ship_types[0].ai_actively_pursues, c.after);
 		EXPECT_EQ(Ship_types[0].ai_cripple_ignores, c.after);
 		const int expected_type =
 			c.before.empty() ? -1 : (c.before.back() == c.removed ? -1 : c.before.back() - (c.before.back() > c.removed));
-		EXPECT_EQ(Ship_info[0].class_type, expected_type);
+		EXPECT_EQ(Ship_info[0].ship_type, expected_type);
 	}
 	ship_types_reset();
 	Ship_info.clear();
