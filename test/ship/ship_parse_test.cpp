@@ -402,4 +402,19 @@ TEST_F(ShipEntryParse, HudGaugeConfigsPairNamesWithTheClass)
 	EXPECT_EQ(Ship_hud_gauge_configs, expected);
 }
 
+TEST_F(ShipEntryParse, CockpitAnimationKeysBelongToTheCockpitModel)
+{
+	ship_info sip = named("Hermes");
+	read(sip, "$Cockpit BRM file: cockpit.brm\n$Cockpit Animations: ( \"Missing\" )\n$Cockpit Moveables: ( )");
+	EXPECT_EQ(rest().rfind("#End", 0), 0u) << rest();
+	const std::vector<std::string> said = warnings();
+	ASSERT_EQ(said.size(), 1u);
+	EXPECT_NE(said[0].find("Animation with name Missing not found!"), std::string::npos) << said[0];
+
+	ship_info without = named("Hermes");
+	read(without, "$Cockpit Animations: ( \"Missing\" )");
+	EXPECT_EQ(rest().rfind("$Cockpit Animations:", 0), 0u) << rest();
+	EXPECT_TRUE(warnings().empty());
+}
+
 } // namespace
