@@ -262,6 +262,11 @@ TEST_F(ShipEntryParse, CollisionLodWithoutDetailLevelsIsZero)
 		read(sip, lod);
 		EXPECT_EQ(sip.collision_lod, 0);
 	}
+
+	ship_info emptied = named("Hermes");
+	read(emptied, "$Detail distance: ()\n$Collision LOD: 3");
+	EXPECT_EQ(emptied.detail_level_count, 0);
+	EXPECT_EQ(emptied.collision_lod, 0);
 }
 
 TEST_F(ShipEntryParse, CockpitDisplaysReportOffsetsBeforeSize)
