@@ -60,6 +60,11 @@ ParticleManager* ParticleManager::get()
 	return m_manager.get();
 }
 
+bool ParticleManager::exists()
+{
+	return m_manager != nullptr;
+}
+
 void ParticleManager::create()
 {
 	HCO_ASSERT_MSG(m_manager == nullptr, "ParticleManager was not properly shut down!");

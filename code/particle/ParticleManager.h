@@ -32,6 +32,8 @@ class ParticleManager {
   public:
 	// The manager; null (reported) before init.
 	static ParticleManager* get();
+	// Whether the manager exists, without the report get() makes when it does not.
+	static bool exists();
 	// Creates the manager, loads the legacy bitmaps and reads every "*-part.tbm".
 	static void init();
 	// Only the empty manager, without bitmaps or tables (the first step of init).

@@ -1,6 +1,7 @@
 #include "ship/ship_default_effects.h"
 
 #include "osapi/dialogs.h"
+#include "ship/ship_legacy_particles.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::vector<ship_legacy_particle_def> ship_default_effects_stand_in::definitions
 
 ship_builtin_effects& ship_builtin_effects_of_run()
 {
-	static ship_default_effects_stand_in provider;
+	static ship_legacy_particle_effects provider;
 	static ship_builtin_effects effects(provider);
 	return effects;
 }

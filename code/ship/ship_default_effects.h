@@ -66,8 +66,8 @@ class ship_builtin_effects {
 // The run's built-in effects, which new class records take.
 ship_builtin_effects& ship_builtin_effects_of_run();
 
-// Stand-in provider until the legacy particle conversion (issue 25) lands: it keeps the
-// definitions it was asked for and hands out no effect.
+// A recording provider for tests: it keeps the definitions it was asked for and hands out no
+// effect.
 class ship_default_effects_stand_in : public ship_default_effects_provider {
   public:
 	particle::ParticleEffectHandle make_effect(const ship_legacy_particle_def& def) override;
