@@ -244,10 +244,10 @@ bool setup_preview(const model_preview_request& request, model_render_params* pa
 			return false;
 		}
 		const weapon_info& wip = Weapon_info[static_cast<size_t>(request.class_index)];
-		if (is_no_model_name(wip.pofbitmap_name)) {
+		if (is_no_model_name(wip.brm_file)) {
 			return false;
 		}
-		setup->model_id = model_load(wip.pofbitmap_name, nullptr, 1);
+		setup->model_id = model_load(wip.brm_file, nullptr, 1);
 		setup->lighting_allowed = !wip.no_lighting;
 		setup->closeup_pos = wip.closeup_pos;
 		setup->closeup_zoom = wip.closeup_zoom;
@@ -269,7 +269,7 @@ bool setup_preview(const model_preview_request& request, model_render_params* pa
 			return false;
 		}
 		const prop_info& pip = Prop_info[static_cast<size_t>(request.class_index)];
-		setup->model_id = model_load(pip.pof_file, nullptr, 2);
+		setup->model_id = model_load(pip.brm_file, nullptr, 2);
 		setup->lighting_allowed = !pip.flags[Prop::Info_Flags::No_lighting];
 		setup->closeup_pos = pip.closeup_pos;
 		setup->closeup_zoom = pip.closeup_zoom;

@@ -148,7 +148,7 @@ int prop_create(const matrix* orient, const vec3d* pos, int prop_type, const cha
 
 	// A model file that cannot be read is reported by the loader and refuses this one prop, rather
 	// than ending the program over a mission's scenery.
-	const int model = model_load(pip.pof_file, nullptr, 1);
+	const int model = model_load(pip.brm_file, nullptr, 1);
 	polymodel* pm = model >= 0 ? model_get(model) : nullptr;
 	if (pm == nullptr) {
 		Props[static_cast<size_t>(id)].reset();
@@ -197,7 +197,7 @@ void change_prop_type(int prop_id, int new_prop_type)
 	}
 	const int old_type = p->prop_info_index;
 	prop_info& new_pip = Prop_info[static_cast<size_t>(new_prop_type)];
-	const int new_model = model_load(new_pip.pof_file, nullptr, 1);
+	const int new_model = model_load(new_pip.brm_file, nullptr, 1);
 	polymodel* pm = new_model >= 0 ? model_get(new_model) : nullptr;
 	if (pm == nullptr) {
 		return;

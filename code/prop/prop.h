@@ -35,7 +35,7 @@ struct prop_info {
 	// Index into Prop_categories; -1 until set.
 	int category = -1;
 	// The model file; empty, "none" or "<none>" for none.
-	char pof_file[FILESPEC_LENGTH] = "";
+	char brm_file[FILESPEC_LENGTH] = "";
 	// The preview camera's position and zoom; the zoom stays 0 when the table gives none.
 	vec3d closeup_pos = vm_zero_vector;
 	float closeup_zoom = 0.0f;

@@ -84,7 +84,7 @@ bool model_loadable(const char* name)
 
 void closeup_from_model(prop_info& pip)
 {
-	const int model = model_load(pip.pof_file, nullptr, 2);
+	const int model = model_load(pip.brm_file, nullptr, 2);
 	const polymodel* pm = model_get(model);
 	if (pm != nullptr) {
 		const float depth = std::max(std::fabs(pm->mins.z), std::fabs(pm->maxs.z));
@@ -165,10 +165,10 @@ bool parse_prop_class(const char* filename)
 		char file[NAME_LENGTH];
 		stuff_string(file, F_NAME, NAME_LENGTH);
 		const bool names_none = strcasecmp(file, "none") == 0 || strcasecmp(file, "<none>") == 0;
-		if (Parsing_modular_table && pip.pof_file[0] != '\0' && !names_none && !model_loadable(file)) {
+		if (Parsing_modular_table && pip.brm_file[0] != '\0' && !names_none && !model_loadable(file)) {
 			dialogs_report_extra_warning(LOCATION, "Prop %s\nBRM file \"%s\" invalid!", pip.name.c_str(), file);
 		} else {
-			bounded_strcpy(LOCATION, pip.pof_file, file);
+			bounded_strcpy(LOCATION, pip.brm_file, file);
 		}
 	}
 
@@ -280,7 +280,7 @@ void prop_post_process()
 
 bool prop_info_has_model(const prop_info& pip)
 {
-	return string_is_set(pip.pof_file);
+	return string_is_set(pip.brm_file);
 }
 
 void prop_tables_reset()

@@ -7,7 +7,7 @@
 
 struct shockwave_settings {
 	char name[NAME_LENGTH] = "";
-	char pof_name[NAME_LENGTH] = "";
+	char model_name[NAME_LENGTH] = "";
 	float inner_rad = 0.0f;
 	float outer_rad = 0.0f;
 	float damage = 0.0f;

@@ -85,7 +85,7 @@ struct weapon_info {
 	float laser_head_radius = 1.0f;
 	modular_curve_set<weapon_lifetime_curve_kind> lifetime_curves;
 	// What previews read: the model file, the close-up camera and whether it is drawn unlit.
-	char pofbitmap_name[FILESPEC_LENGTH] = "";
+	char brm_file[FILESPEC_LENGTH] = "";
 	vec3d closeup_pos = vm_zero_vector;
 	float closeup_zoom = 1.0f;
 	bool no_lighting = false;

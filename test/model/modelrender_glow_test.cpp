@@ -475,7 +475,7 @@ class Previews : public ModelRenderTest {
 TEST_F(Previews, NothingToDrawTouchesNothing)
 {
 	Weapon_info.resize(1);
-	strcpy(Weapon_info[0].pofbitmap_name, "<NONE>");
+	strcpy(Weapon_info[0].brm_file, "<NONE>");
 	model_preview_request request;
 	request.kind = PREVIEW_WEAPON_CLASS;
 	request.class_index = 0;

@@ -314,7 +314,7 @@ TEST_F(AsteroidCrash, ARockBouncesOffAPropAndARockAtRestIsStillLookedAt)
 {
 	prop_info& pip = Prop_info.emplace_back();
 	pip.name = "Pillar";
-	std::snprintf(pip.pof_file, sizeof(pip.pof_file), "hull_ship.brm");
+	std::snprintf(pip.brm_file, sizeof(pip.brm_file), "hull_ship.brm");
 	pip.num_detail_levels = 1;
 	const vec3d origin = vm_zero_vector;
 	const int prop_num = prop_create(&vm_identity_matrix, &origin, 0);

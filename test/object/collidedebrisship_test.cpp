@@ -510,7 +510,7 @@ class DebrisPropCrash : public DebrisShipCrash {
 		DebrisShipCrash::SetUp();
 		prop_info& pip = Prop_info.emplace_back();
 		pip.name = "Pillar";
-		std::snprintf(pip.pof_file, sizeof(pip.pof_file), "ship.brm");
+		std::snprintf(pip.brm_file, sizeof(pip.brm_file), "ship.brm");
 		pip.num_detail_levels = 1;
 	}
 

@@ -577,7 +577,7 @@ class PropCollision : public ShipShip {
 		ShipShip::SetUp();
 		prop_info& pip = Prop_info.emplace_back();
 		pip.name = "Pillar";
-		std::snprintf(pip.pof_file, sizeof(pip.pof_file), "box.brm");
+		std::snprintf(pip.brm_file, sizeof(pip.brm_file), "box.brm");
 		pip.num_detail_levels = 1;
 	}
 

@@ -134,7 +134,7 @@ void ShipWeaponTest::SetUp()
 
 	prop_info& pip = Prop_info.emplace_back();
 	pip.name = "Crate";
-	std::snprintf(pip.pof_file, sizeof(pip.pof_file), "box.brm");
+	std::snprintf(pip.brm_file, sizeof(pip.brm_file), "box.brm");
 }
 
 void ShipWeaponTest::TearDown()

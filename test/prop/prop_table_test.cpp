@@ -160,7 +160,7 @@ $BRM file: pod.brm
 	EXPECT_EQ(class_names(), (std::vector<std::string>{"Crate", "Newcomer"}))
 		<< "Rock stays removed even when defined again; Ghost is never created";
 	EXPECT_FLOAT_EQ(info("Crate").closeup_zoom, 0.9f) << "a modular entry changes only what it gives";
-	EXPECT_STREQ(info("Crate").pof_file, "pod.brm");
+	EXPECT_STREQ(info("Crate").brm_file, "pod.brm");
 	EXPECT_TRUE(model_logged("Removing previously parsed prop 'Rock'\n"));
 }
 
@@ -182,7 +182,7 @@ $BRM file: pod.brm
 	EXPECT_TRUE(warned("+remove flag used for prop in non-modular table"));
 	EXPECT_TRUE(warned("Error:  Prop name crate already exists in props.tbl.  All prop class names must be unique."));
 	EXPECT_EQ(class_names(), (std::vector<std::string>{"Crate"}));
-	EXPECT_STREQ(info("Crate").pof_file, "pod.brm") << "the duplicate changes nothing";
+	EXPECT_STREQ(info("Crate").brm_file, "pod.brm") << "the duplicate changes nothing";
 }
 
 TEST_F(PropTable, CloseUpValuesDefaultFromTheModelAndRepairZeroZoom)
@@ -266,7 +266,7 @@ $BRM file: nothere.brm
 #END
 )");
 	read_tables();
-	EXPECT_STREQ(info("Crate").pof_file, "pod.brm");
+	EXPECT_STREQ(info("Crate").brm_file, "pod.brm");
 	EXPECT_TRUE(warned("Prop Crate\nBRM file \"nothere.brm\" invalid!"));
 }
 

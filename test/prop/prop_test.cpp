@@ -53,7 +53,7 @@ class Props_ : public test::ModelTest {
 	{
 		prop_info pip;
 		pip.name = name;
-		strcpy(pip.pof_file, model);
+		strcpy(pip.brm_file, model);
 		pip.num_detail_levels = 1;
 		pip.flags.set(Prop::Info_Flags::No_collide, no_collide);
 		Prop_info.push_back(pip);

@@ -27,7 +27,7 @@ class ShipEntryParse : public test::CFileTest {
 		CFileTest::SetUp();
 		presenter->setDefaultAnswer(0);
 		Species_info.clear();
-		for (const char* name : {"Terran", "Vasudan"}) {
+		for (const char* name : {"Rodade", "Sorvane"}) {
 			species_info species;
 			std::snprintf(species.species_name, sizeof(species.species_name), "%s", name);
 			Species_info.push_back(species);
@@ -103,11 +103,11 @@ struct KeyCase {
 TEST_F(ShipEntryParse, EveryIdentityModelAndDisplayKeyFillsItsField)
 {
 	const KeyCase cases[] = {
-		{"alt name: trailing spaces cut, ## becomes #", "$Alt name: GTF ##1 Ace   ",
-			[](const ship_info& s) { return s.display_name == "GTF #1 Ace" && s.has_display_name(); }},
+		{"alt name: trailing spaces cut, ## becomes #", "$Alt name: Kestrel ##1 Ace   ",
+			[](const ship_info& s) { return s.display_name == "Kestrel #1 Ace" && s.has_display_name(); }},
 		{"display name", "$Display Name: Shown", [](const ship_info& s) { return s.display_name == "Shown"; }},
-		{"short name", "$Short name: GTFm", [](const ship_info& s) { return std::string(s.short_name) == "GTFm"; }},
-		{"species in any case", "$Species: vasudan", [](const ship_info& s) { return s.species == 1; }},
+		{"short name", "$Short name: KSTm", [](const ship_info& s) { return std::string(s.short_name) == "KSTm"; }},
+		{"species in any case", "$Species: sorvane", [](const ship_info& s) { return s.species == 1; }},
 		{"type on the next line", "+Type:\nSpace Superiority",
 			[](const ship_info& s) { return s.type_text == "Space Superiority"; }},
 		{"maneuverability", "+Maneuverability: High", [](const ship_info& s) { return s.maneuverability_text == "High"; }},
@@ -167,7 +167,7 @@ TEST_F(ShipEntryParse, EveryIdentityModelAndDisplayKeyFillsItsField)
 	};
 	for (const KeyCase& c : cases) {
 		SCOPED_TRACE(c.what);
-		ship_info sip = named("GTF Ulysses");
+		ship_info sip = named("Rodade Kestrel");
 		sip.damage_lightning_type = 5;
 		read(sip, c.entry);
 		EXPECT_TRUE(c.holds(sip));
@@ -237,7 +237,7 @@ TEST_F(ShipEntryParse, KeyOutOfGroupOrderIsNotFound)
 		const char* entry;
 		const char* left;
 	} cases[] = {
-		{"short name after species", "$Species: Vasudan\n$Short name: Late", "$Short name: Late"},
+		{"short name after species", "$Species: Sorvane\n$Short name: Late", "$Short name: Late"},
 		{"identity key after a later group's key", "$Density: 1\n$Alt name: Late", "$Density: 1"},
 		{"model after detail distances", "$Detail distance: (0)\n$BRM file: late.brm", "$BRM file: late.brm"},
 	};

@@ -27,7 +27,7 @@ json_t* dump_props()
 		json_t* entry = json_object();
 		json_object_set_new(entry, "name", json_string(pip.name.c_str()));
 		json_object_set_new(entry, "category", json_integer(pip.category));
-		json_object_set_new(entry, "model_file", json_string(pip.pof_file));
+		json_object_set_new(entry, "model_file", json_string(pip.brm_file));
 		json_object_set_new(entry, "closeup_pos", vec(pip.closeup_pos));
 		json_object_set_new(entry, "closeup_zoom", json_real(pip.closeup_zoom));
 		json_t* distances = json_array();
