@@ -19,6 +19,8 @@
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
+#include "util/hook_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -593,20 +595,8 @@ TEST_F(AsteroidHits, TheWeaponResponseTestsTheSphereFirstAndDamagesOnAHit)
 void bind(const scripting::HookBase& hook, const char* name, bool overrides)
 {
 	// Records the variables the run sets, then the hook's name.
-	lua_State* L = Script_system.getLuaState();
-	auto compile = [L](const std::string& code) {
-		CompiledScript script;
-		script.language = SC_LUA;
-		script.function = luacpp::LuaFunction::createFromCode(L, code, "test action");
-		return script;
-	};
-	ConditionalAction action;
-	action.scripts.hook_function = compile(std::string("peek(); ran = (ran or '') .. '") + name + " '");
-	if (overrides) {
-		action.scripts.override_function = compile("return true");
-	}
-	Script_system.addConditionalAction(hook.getHookId(), std::move(action));
-	Script_system.mergePendingActions();
+	test::add_hook_action(hook, std::string("peek(); ran = (ran or '') .. '") + name + " '", "test action",
+		overrides ? "return true" : "");
 }
 
 TEST_F(AsteroidHits, TheCollisionHooksMayOverrideTheResponseAndRunInTheirOrder)

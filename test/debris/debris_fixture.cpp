@@ -6,6 +6,7 @@
 #include "network/multi.h"
 #include "scripting/ade.h"
 #include "scripting/scripting.h"
+#include "util/hook_actions.h"
 
 namespace test {
 
@@ -198,21 +199,7 @@ void DebrisTest::start_hooks()
 
 void DebrisTest::bind(const scripting::HookBase& hook, const std::string& tag, bool overrides)
 {
-	auto compile = [](const std::string& code) {
-		CompiledScript script;
-		script.language = SC_LUA;
-		script.function = luacpp::LuaFunction::createFromCode(Script_system.getLuaState(), code, "debris");
-		script.function.setErrorFunction(luacpp::LuaFunction::createFromCFunction(Script_system.getLuaState(),
-			&scripting::ade_lua_error_handler));
-		return script;
-	};
-	ConditionalAction action;
-	action.scripts.hook_function = compile("peek('" + tag + "')");
-	if (overrides) {
-		action.scripts.override_function = compile("return true");
-	}
-	Script_system.addConditionalAction(hook.getHookId(), std::move(action));
-	Script_system.mergePendingActions();
+	add_hook_action(hook, "peek('" + tag + "')", "debris", overrides ? "return true" : "");
 }
 
 std::vector<std::string> DebrisTest::seen_tags() const

@@ -16,6 +16,8 @@
 #include "ship/ship.h"
 #include "util/scoped_value.h"
 
+#include "util/hook_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -286,18 +288,9 @@ TEST_F(AsteroidCrash, TheAsteroidHookRunsFirstThenTheShipsWithTheirVariables)
 	const bool saved_hooks = Hooks_enabled;
 	Hooks_enabled = true;
 	define_peek(&seen);
-	auto compile = [](const std::string& code) {
-		CompiledScript script;
-		script.language = SC_LUA;
-		script.function = luacpp::LuaFunction::createFromCode(Script_system.getLuaState(), code, "crash");
-		return script;
-	};
 	for (const auto* hook : {OnAsteroidCollision.get(), OnShipCollision.get()}) {
-		ConditionalAction action;
-		action.scripts.hook_function = compile("peek()");
-		Script_system.addConditionalAction(hook->getHookId(), std::move(action));
+		test::add_hook_action(*hook, "peek()", "crash");
 	}
-	Script_system.mergePendingActions();
 
 	object* s = still_ship(100.0f);
 	object* rock = rock_into_face(100.0f, 100.0f);

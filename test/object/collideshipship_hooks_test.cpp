@@ -9,6 +9,8 @@
 #include "scripting/hook_catalogue.h"
 #include "scripting/script_fixture.h"
 
+#include "util/hook_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,22 +50,9 @@ class ShipShipHooks : public test::CollisionTestOn<test::ScriptTest> {
 	void bind(const std::string& override_sides)
 	{
 		run("asked = 0");
-		ConditionalAction action;
-		action.scripts.hook_function = compile("mark('run')");
-		action.scripts.override_function = compile("asked = asked + 1\nlocal sides = '" + override_sides +
-												   "'\nreturn sides:find(asked == 1 and 'A' or 'B') ~= nil");
-		Script_system.addConditionalAction(OnShipCollision->getHookId(), std::move(action));
-		Script_system.mergePendingActions();
-	}
-
-	CompiledScript compile(const std::string& code)
-	{
-		CompiledScript script;
-		script.language = SC_LUA;
-		script.function = luacpp::LuaFunction::createFromCode(L(), code, "ship collision");
-		script.function.setErrorFunction(
-			luacpp::LuaFunction::createFromCFunction(L(), &scripting::ade_lua_error_handler));
-		return script;
+		test::add_hook_action(*OnShipCollision, "mark('run')", "ship collision",
+			"asked = asked + 1\nlocal sides = '" + override_sides +
+				"'\nreturn sides:find(asked == 1 and 'A' or 'B') ~= nil");
 	}
 
   private:

@@ -5,6 +5,7 @@
 #include "scripting/hook_api.h"
 #include "scripting/lua/LuaFunction.h"
 #include "scripting/scripting.h"
+#include "util/hook_actions.h"
 
 #include <cstdio>
 
@@ -275,21 +276,7 @@ void ShipWeaponTest::start_hooks()
 
 void ShipWeaponTest::bind(const scripting::HookBase& hook, const std::string& tag, bool overrides)
 {
-	auto compile = [](const std::string& code) {
-		CompiledScript script;
-		script.language = SC_LUA;
-		script.function = luacpp::LuaFunction::createFromCode(Script_system.getLuaState(), code, "shipweapon");
-		script.function.setErrorFunction(luacpp::LuaFunction::createFromCFunction(Script_system.getLuaState(),
-			&scripting::ade_lua_error_handler));
-		return script;
-	};
-	ConditionalAction action;
-	action.scripts.hook_function = compile("peek('" + tag + "')");
-	if (overrides) {
-		action.scripts.override_function = compile("return true");
-	}
-	Script_system.addConditionalAction(hook.getHookId(), std::move(action));
-	Script_system.mergePendingActions();
+	add_hook_action(hook, "peek('" + tag + "')", "shipweapon", overrides ? "return true" : "");
 }
 
 } // namespace test

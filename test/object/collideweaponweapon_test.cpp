@@ -9,6 +9,8 @@
 #include "scripting/script_fixture.h"
 #include "weapon/weapon.h"
 
+#include "util/hook_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -296,22 +298,9 @@ class WeaponWeaponHooks : public WeaponWeaponOn<test::ScriptTest> {
 
 	void bind(const std::string& override_sides)
 	{
-		ConditionalAction action;
-		action.scripts.hook_function = compile("mark('run')");
-		action.scripts.override_function = compile("asked = (asked or 0) + 1\nlocal sides = '" + override_sides +
-												   "'\nreturn sides:find(asked == 1 and 'A' or 'B') ~= nil");
-		Script_system.addConditionalAction(OnWeaponCollision->getHookId(), std::move(action));
-		Script_system.mergePendingActions();
-	}
-
-	CompiledScript compile(const std::string& code)
-	{
-		CompiledScript script;
-		script.language = SC_LUA;
-		script.function = luacpp::LuaFunction::createFromCode(L(), code, "weapon collision");
-		script.function.setErrorFunction(
-			luacpp::LuaFunction::createFromCFunction(L(), &scripting::ade_lua_error_handler));
-		return script;
+		test::add_hook_action(*OnWeaponCollision, "mark('run')", "weapon collision",
+			"asked = (asked or 0) + 1\nlocal sides = '" + override_sides +
+				"'\nreturn sides:find(asked == 1 and 'A' or 'B') ~= nil");
 	}
 
   private:
