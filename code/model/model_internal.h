@@ -15,39 +15,37 @@
 // Little-endian values at a byte offset of BSP data, read without alignment. Callers check the
 // offset against the data first.
 
-inline int32_t get_int(const ubyte* data, int offset)
+template <typename T>
+inline T get_value(const ubyte* data, int offset)
 {
-	int32_t value;
+	T value;
 	memcpy(&value, data + offset, sizeof(value));
 	return value;
+}
+
+inline int32_t get_int(const ubyte* data, int offset)
+{
+	return get_value<int32_t>(data, offset);
 }
 
 inline uint32_t get_uint(const ubyte* data, int offset)
 {
-	uint32_t value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
+	return get_value<uint32_t>(data, offset);
 }
 
 inline int16_t get_short(const ubyte* data, int offset)
 {
-	int16_t value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
+	return get_value<int16_t>(data, offset);
 }
 
 inline uint16_t get_ushort(const ubyte* data, int offset)
 {
-	uint16_t value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
+	return get_value<uint16_t>(data, offset);
 }
 
 inline float get_float(const ubyte* data, int offset)
 {
-	float value;
-	memcpy(&value, data + offset, sizeof(value));
-	return value;
+	return get_value<float>(data, offset);
 }
 
 inline vec3d get_vector(const ubyte* data, int offset)
