@@ -14,6 +14,8 @@
 #include "scripting/hook_catalogue.h"
 #include "scripting/scripting.h"
 
+#include "util/console_run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -510,14 +512,7 @@ TEST_F(AsteroidField, TheConsoleSwitchAnswersWithItsOwnTexts)
 	EXPECT_STREQ(cmd->help, "enables or disables asteroids");
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.args);
-		Dc_output_lines.clear();
-		Cp = c.args;
-		cmd->function();
-		std::string out;
-		for (const auto& line : Dc_output_lines) {
-			out += line;
-		}
-		out.erase(std::remove(out.begin(), out.end(), '\n'), out.end());
+		const std::string out = test::console_output_of(*cmd, c.args);
 		EXPECT_EQ(out, c.output);
 		EXPECT_EQ(Asteroids_enabled, c.enabled_after);
 	}

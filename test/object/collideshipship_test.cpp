@@ -8,6 +8,8 @@
 #include "debris/debris.h"
 #include "prop/prop.h"
 
+#include "util/console_run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -714,14 +716,7 @@ TEST_F(ShipShip, ConsoleSwitch)
 	Collide_friendly = 1;
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.args);
-		Dc_output_lines.clear();
-		Cp = c.args;
-		cmd->function();
-		std::string out;
-		for (const auto& line : Dc_output_lines) {
-			out += line;
-		}
-		out.erase(std::remove(out.begin(), out.end(), '\n'), out.end());
+		const std::string out = test::console_output_of(*cmd, c.args);
 		EXPECT_NE(out.find(c.output), std::string::npos) << out;
 		EXPECT_EQ(Collide_friendly, c.value);
 	}

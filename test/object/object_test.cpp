@@ -8,6 +8,8 @@
 #include "object/objcollide.h"
 #include "util/recording_presenter.h"
 
+#include "util/console_run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -439,14 +441,7 @@ TEST_F(ObjectTable, ConsoleSwitches)
 		SCOPED_TRACE(std::string(c.command) + " " + c.args);
 		dc_command* cmd = dc_find_command(c.command);
 		ASSERT_NE(cmd, nullptr);
-		Dc_output_lines.clear();
-		Cp = c.args;
-		cmd->function();
-		std::string out;
-		for (const auto& line : Dc_output_lines) {
-			out += line;
-		}
-		out.erase(std::remove(out.begin(), out.end(), '\n'), out.end());
+		const std::string out = test::console_output_of(*cmd, c.args);
 		EXPECT_NE(out.find(c.output), std::string::npos) << out;
 	}
 	EXPECT_TRUE(Collisions_enabled);
